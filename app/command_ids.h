@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tessary {
+
+// What a menu entry or a shortcut delivers; a shortcut and the entry with the
+// same id can't be told apart.
+enum CommandId : int {
+    CmdOpen = 0,
+    CmdSave = 1,
+    CmdQuit = 2,
+    CmdMosaicAll = 3,
+    CmdMosaicArea = 4,
+    CmdGrayAll = 5,
+    CmdGrayArea = 6,
+};
+
+}  // namespace tessary

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tessary {
+
+// The one pixel layout shared by every picture and by the canvas buffer:
+//
+//   coordinates   (0, 0) is the top-left pixel; x grows right, y grows down
+//   row order     stored bottom row first: stored row r is picture row height-1-r
+//   24 bits       blue, green, red; pitch = width*3 rounded up to a multiple of 4,
+//                 and the padding bytes belong to no pixel
+//   32 bits       blue, green, red, alpha (255 = opaque, straight, not
+//                 premultiplied); pitch = width*4
+//   new buffers   zero-filled: black, and alpha 0 at 32 bits
+//
+// A draw-only picture (read from an icon file) keeps 32-bit rows in the same
+// layout whatever its depth says: its colours already merged with its mask
+// into alpha. It can be drawn but not edited, resized or saved.
+
+constexpr int kMaxImageSide = 32767;
+
+// Bytes between two stored rows of a picture `width` pixels wide.
+constexpr int pitchFor(int width, int depth) {
+    return depth == 32 ? width * 4 : ((width * 3 + 3) / 4) * 4;
+}
+
+struct Image {
+    std::vector<std::uint8_t> pixels;
+    std::int16_t width = 0;
+    std::int16_t height = 0;
+    std::uint8_t depth = 24;      // bits per pixel of `pixels`: 24 or 32
+    std::uint8_t fileDepth = 24;  // bits per pixel of the file it came from
+    bool drawOnly = false;
+
+    int bytesPerPixel() const { return drawOnly || depth == 32 ? 4 : 3; }
+    int pitch() const { return drawOnly ? width * 4 : pitchFor(width, depth); }
+
+    // First byte of picture row y (counted from the top).
+    std::uint8_t* row(int y) { return pixels.data() + std::size_t(height - 1 - y) * pitch(); }
+    const std::uint8_t* row(int y) const {
+        return pixels.data() + std::size_t(height - 1 - y) * pitch();
+    }
+};
+
+// A zero-filled picture. Depths below 24 give 24; 24 and 32 are kept; any
+// other depth, a side below 1 or above kMaxImageSide, or memory that can't be
+// had gives none. fileDepth starts equal to depth.
+std::optional<Image> createImage(int width, int height, int depth);
+
+// A zero-filled draw-only picture whose depth and fileDepth are `fileDepth`,
+// with 32-bit rows for its colours and mask-derived alpha.
+std::optional<Image> createDrawOnlyImage(int width, int height, int fileDepth);
+
+}  // namespace tessary
