@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "engine/image_store.h"
+
+namespace tessary {
+
+enum class ImageFormat { Bmp, Jpeg, Png };
+
+// Writes the slot's picture at outputDepth bits per pixel (0: its fileDepth)
+// in the format given. The file at path is replaced only once the new one is
+// complete: on failure the old file is left byte for byte as it was and
+// nothing is left behind. An empty path, an empty slot or a draw-only picture
+// fails without touching the disk.
+bool saveImage(const ImageStore& store, int slot, const std::string& path,
+               ImageFormat format = ImageFormat::Bmp, int outputDepth = 0);
+
+// Start-up registers the writers in this order; registering twice is harmless.
+void registerJpegWriter();
+void registerPngWriter();
+
+}  // namespace tessary

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace tessary {
+
+// What the picture tools ask of the screen. The window repaints its canvas
+// and moves menu check marks; the batch program has no screen and does nothing.
+class ToolScreen {
+public:
+    virtual ~ToolScreen() = default;
+    virtual void setMenuCheck(int commandId, bool checked) = 0;
+    // The canvas shows workImage.
+    virtual void redrawCanvas() = 0;
+    // The same, with the brush frame at brushX, brushY.
+    virtual void redrawWithBrush() = 0;
+};
+
+}  // namespace tessary
