@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tessary {
+
+// What the batch command does to its picture, in the order given.
+enum class BatchStep {
+    SetBlockSize,  // as the wheel would: value is the new block size
+    MosaicAll,
+    GrayAll,
+    MosaicAt,  // a left-button press at (x, y) with the Mosaic area tool
+    GrayAt,    // the same with the Gray area tool
+};
+
+struct BatchOperation {
+    BatchStep step = BatchStep::MosaicAll;
+    int value = 0;
+    int x = 0;
+    int y = 0;
+};
+
+struct CliOptions {
+    std::string input;
+    std::vector<BatchOperation> operations;
+    std::string output;     // empty: nothing to save
+    bool inPlace = false;   // output is input, and may be
+    int outputDepth = 0;    // 0: the picture's file depth
+    bool info = false;
+};
+
+enum class CliParseOutcome { Run, Help, UsageError };
+
+struct CliParseResult {
+    CliParseOutcome outcome = CliParseOutcome::UsageError;
+    CliOptions options;
+    std::string error;  // one line, for UsageError
+};
+
+extern const char kCliUsage[];
+
+// The arguments after the program's name. Touches no file: whether -o
+// names INPUT itself is for the caller to find out.
+CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments);
+
+}  // namespace tessary

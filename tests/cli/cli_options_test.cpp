@@ -1,0 +1,100 @@
+#include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
+
+namespace tessary {
+namespace {
+
+CliParseResult parse(std::vector<std::string_view> arguments) {
+    return parseCliArguments(arguments);
+}
+
+TEST(CliOptionsTest, OperationsKeepTheirOrderAndTheirArguments) {
+    const CliParseResult r = parse({"in.png", "--block", "4", "--mosaic-at", "-3,52", "--gray",
+                                    "--block", "15", "--mosaic", "--gray-at", "0,-10", "-o",
+                                    "out.bmp", "--depth", "8", "--info"});
+    ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
+    const CliOptions& o = r.options;
+    EXPECT_EQ(o.input, "in.png");
+    EXPECT_EQ(o.output, "out.bmp");
+    EXPECT_FALSE(o.inPlace);
+    EXPECT_EQ(o.outputDepth, 8);
+    EXPECT_TRUE(o.info);
+    ASSERT_EQ(o.operations.size(), 6u);
+    const BatchStep steps[] = {BatchStep::SetBlockSize, BatchStep::MosaicAt, BatchStep::GrayAll,
+                               BatchStep::SetBlockSize, BatchStep::MosaicAll, BatchStep::GrayAt};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(o.operations[i].step, steps[i]) << i;
+    EXPECT_EQ(o.operations[0].value, 4);
+    EXPECT_EQ(o.operations[1].x, -3);
+    EXPECT_EQ(o.operations[1].y, 52);
+    EXPECT_EQ(o.operations[3].value, 15);
+    EXPECT_EQ(o.operations[5].x, 0);
+    EXPECT_EQ(o.operations[5].y, -10);
+}
+
+TEST(CliOptionsTest, InPlaceWritesOverInput) {
+    const CliParseResult r = parse({"--gray", "photo.jpg", "--in-place"});
+    ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
+    EXPECT_TRUE(r.options.inPlace);
+    EXPECT_EQ(r.options.output, "photo.jpg");
+    EXPECT_EQ(r.options.outputDepth, 0);
+}
+
+TEST(CliOptionsTest, InfoAloneWritesNothing) {
+    const CliParseResult r = parse({"in.bmp", "--info"});
+    ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
+    EXPECT_TRUE(r.options.output.empty());
+    EXPECT_TRUE(r.options.operations.empty());
+}
+
+TEST(CliOptionsTest, HelpWinsOverWhateverFollows) {
+    EXPECT_EQ(parse({"--help"}).outcome, CliParseOutcome::Help);
+    EXPECT_EQ(parse({"in.bmp", "--help", "--bogus"}).outcome, CliParseOutcome::Help);
+}
+
+TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{}, "no INPUT"},
+        {{"--info"}, "no INPUT"},
+        {{"in.bmp"}, "nothing to write: give -o OUTPUT, --in-place or --info"},
+        {{"in.bmp", "--mosaic"}, "nothing to write: give -o OUTPUT, --in-place or --info"},
+        {{"in.bmp", "--frobnicate", "--info"}, "unknown option --frobnicate"},
+        {{"in.bmp", "-x", "--info"}, "unknown option -x"},
+        {{"in.bmp", "other.bmp", "--info"}, "one INPUT only; other.bmp is a second"},
+        {{"", "--info"}, "INPUT is an empty path"},
+        {{"in.bmp", "--block", "1", "--info"}, "block size must be 2..15, not 1"},
+        {{"in.bmp", "--block", "16", "--info"}, "block size must be 2..15, not 16"},
+        {{"in.bmp", "--block", "8x", "--info"}, "block size must be 2..15, not 8x"},
+        {{"in.bmp", "--block", "+8", "--info"}, "block size must be 2..15, not +8"},
+        {{"in.bmp", "--block", "99999999999", "--info"},
+         "block size must be 2..15, not 99999999999"},
+        {{"in.bmp", "--info", "--block"}, "--block needs a value"},
+        {{"in.bmp", "--mosaic-at", "3", "--info"}, "--mosaic-at takes X,Y, not 3"},
+        {{"in.bmp", "--mosaic-at", "3,", "--info"}, "--mosaic-at takes X,Y, not 3,"},
+        {{"in.bmp", "--gray-at", ",4", "--info"}, "--gray-at takes X,Y, not ,4"},
+        {{"in.bmp", "--gray-at", "3,4,5", "--info"}, "--gray-at takes X,Y, not 3,4,5"},
+        {{"in.bmp", "--gray-at", "3, 4", "--info"}, "--gray-at takes X,Y, not 3, 4"},
+        {{"in.bmp", "--gray-at", "3000000000,4", "--info"},
+         "--gray-at takes X,Y, not 3000000000,4"},
+        {{"in.bmp", "-o"}, "-o needs a value"},
+        {{"in.bmp", "-o", ""}, "-o needs a path"},
+        {{"in.bmp", "-o", "a.bmp", "--in-place"}, "give one of -o OUTPUT and --in-place, once"},
+        {{"in.bmp", "-o", "a.bmp", "-o", "b.bmp"}, "give one of -o OUTPUT and --in-place, once"},
+        {{"in.bmp", "--depth", "16", "-o", "a.bmp"}, "depth must be 1, 2, 4, 8, 24 or 32, not 16"},
+        {{"in.bmp", "--depth", "8", "--info"}, "--depth needs -o OUTPUT or --in-place"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (auto a : c.arguments) shown.append("[").append(a).append("] ");
+        const CliParseResult r = parse(c.arguments);
+        EXPECT_EQ(r.outcome, CliParseOutcome::UsageError) << shown;
+        EXPECT_EQ(r.error, c.error) << shown;
+    }
+}
+
+}  // namespace
+}  // namespace tessary

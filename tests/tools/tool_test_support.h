@@ -1,0 +1,67 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "engine/image.h"
+#include "tools/tool_screen.h"
+
+namespace tessary::test {
+
+// Records what the tools asked of the screen, in order.
+class RecordingScreen final : public ToolScreen {
+public:
+    void setMenuCheck(int commandId, bool checked) override {
+        calls.push_back("check " + std::to_string(commandId) + (checked ? " on" : " off"));
+    }
+    void redrawCanvas() override { calls.push_back("redraw"); }
+    void redrawWithBrush() override { calls.push_back("redraw with brush"); }
+
+    std::vector<std::string> calls;
+};
+
+// A picture whose every pixel has the colour `colourAt(x, y)` and, at 32
+// bits, the alpha `alphaAt(x, y)`. 24-bit row padding is filled with 0xEE so
+// a write past the last pixel of a row shows.
+inline Image picture(int width, int height, int depth,
+                     const std::function<Color(int, int)>& colourAt,
+                     const std::function<std::uint8_t(int, int)>& alphaAt = nullptr) {
+    Image image = *createImage(width, height, depth);
+    std::fill(image.pixels.begin(), image.pixels.end(), 0xEE);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = image.row(y) + x * image.bytesPerPixel();
+            const Color c = colourAt(x, y);
+            p[0] = std::uint8_t(blueOf(c));
+            p[1] = std::uint8_t(greenOf(c));
+            p[2] = std::uint8_t(redOf(c));
+            if (depth == 32) p[3] = alphaAt ? alphaAt(x, y) : 255;
+        }
+    return image;
+}
+
+// Colours no symmetry maps onto each other: a flip, a shift or a red/blue
+// swap shows at once.
+inline Color patterned(int x, int y) {
+    return rgb((x * 37 + y * 11) % 256, (x * 5 + y * 53 + 17) % 256, (x * 91 + y * 3 + 200) % 256);
+}
+
+inline Color colourAt(const Image& image, int x, int y) {
+    const std::uint8_t* p = image.row(y) + x * image.bytesPerPixel();
+    return rgb(p[2], p[1], p[0]);
+}
+
+inline std::uint8_t alphaAt(const Image& image, int x, int y) { return image.row(y)[x * 4 + 3]; }
+
+inline std::string hex(Color c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%06X", unsigned(c));
+    return text;
+}
+
+}  // namespace tessary::test
