@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/stored_rows.h"
+
+namespace tessary {
+
+// The options word that saving passes: quality 70 for JPEG, and no dithering
+// for palette output (that would be bit value 256).
+constexpr int kQualityLevel = 7;
+
+// Writes rows to the file at path, replacing it only on success.
+using WriteRows = bool (*)(const std::string& path, const StoredRows& rows, int qualityLevel,
+                           int outputDepth);
+
+// The four bytes of the name, first character in the lowest byte, zero-padded.
+constexpr std::uint32_t formatCode(const char (&name)[5]) {
+    return std::uint32_t(std::uint8_t(name[0])) | std::uint32_t(std::uint8_t(name[1])) << 8 |
+           std::uint32_t(std::uint8_t(name[2])) << 16 | std::uint32_t(std::uint8_t(name[3])) << 24;
+}
+constexpr std::uint32_t formatCode(ImageFormat format) {
+    return format == ImageFormat::Jpeg  ? formatCode("JPEG")
+           : format == ImageFormat::Png ? formatCode("PNG\0")
+                                        : formatCode("BMP\0");
+}
+
+struct FormatWriter {
+    std::uint32_t code = 0;
+    WriteRows write24 = nullptr;  // always present
+    WriteRows write32 = nullptr;  // keeps alpha; absent where the format has none
+};
+
+// In registration order; a writer whose code is already there is ignored.
+const std::vector<FormatWriter>& writerRegistry();
+void registerWriter(const FormatWriter& writer);
+
+// Picks the writer, laying 32-bit rows over white for a writer or an output
+// depth that has no alpha.
+bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& rows,
+                 int qualityLevel, int outputDepth);
+
+}  // namespace tessary

@@ -1,0 +1,75 @@
+#include "engine/codecs/image_writer.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "engine/codecs/bmp_writer.h"
+#include "engine/codecs/flatten.h"
+#include "engine/codecs/format_writer.h"
+
+namespace tessary {
+
+namespace {
+
+std::vector<FormatWriter>& registry() {
+    static std::vector<FormatWriter> writers;
+    return writers;
+}
+
+}  // namespace
+
+const std::vector<FormatWriter>& writerRegistry() { return registry(); }
+
+void registerWriter(const FormatWriter& writer) {
+    auto& writers = registry();
+    bool known = std::any_of(writers.begin(), writers.end(),
+                             [&](const FormatWriter& w) { return w.code == writer.code; });
+    if (!known) writers.push_back(writer);
+}
+
+bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& rows,
+                 int qualityLevel, int outputDepth) {
+    if (format == ImageFormat::Bmp) return writeBmp(path, rows, qualityLevel, outputDepth);
+
+    const auto& writers = writerRegistry();
+    auto found = std::find_if(writers.begin(), writers.end(), [&](const FormatWriter& w) {
+        return w.code == formatCode(format);
+    });
+    if (found == writers.end()) return false;
+    if (rows.depth == 24) return found->write24(path, rows, qualityLevel, outputDepth);
+
+    // Alpha goes to a writer that can keep it, also for palette output, whose
+    // quantizer learns it; only a 24-bit output or a writer without alpha
+    // gets the picture laid over white.
+    if (found->write32 && outputDepth != 24)
+        return found->write32(path, rows, qualityLevel, outputDepth);
+
+    std::vector<std::uint8_t> flat;
+    const int pitch = pitchFor(rows.width, 24);
+    try {
+        flat.resize(std::size_t(pitch) * std::size_t(rows.height));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    for (int r = 0; r < rows.height; ++r)
+        flattenOnWhite(rows.stored(r), rows.width, flat.data() + std::size_t(r) * pitch);
+    StoredRows flattened = rows;
+    flattened.pixels = flat.data();
+    flattened.pitch = pitch;
+    flattened.depth = 24;
+    return found->write24(path, flattened, qualityLevel, outputDepth);
+}
+
+bool saveImage(const ImageStore& store, int slot, const std::string& path, ImageFormat format,
+               int outputDepth) {
+    if (path.empty()) return false;
+    const Image* image = store.image(slot);
+    if (!image || image->drawOnly || image->pixels.empty()) return false;
+    StoredRows rows{image->pixels.data(), image->width, image->height, image->pitch(),
+                    image->depth, kRowsBottomUp};
+    return encodeImage(path, format, rows, kQualityLevel,
+                       outputDepth ? outputDepth : image->fileDepth);
+}
+
+}  // namespace tessary

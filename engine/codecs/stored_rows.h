@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tessary {
+
+// Bit of the flags word: stored row 0 is the bottom row of the picture, as in
+// every picture of the image store.
+constexpr unsigned kRowsBottomUp = 2;
+
+// Pixel rows handed to a writer, in the layout of engine/image.h.
+struct StoredRows {
+    const std::uint8_t* pixels = nullptr;  // stored row 0
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int depth = 24;  // 24 or 32
+    unsigned flags = kRowsBottomUp;
+
+    const std::uint8_t* stored(int r) const { return pixels + std::size_t(r) * std::size_t(pitch); }
+    // Picture row y, counted from the top: the order in which files hold rows.
+    const std::uint8_t* topDown(int y) const {
+        return stored(flags & kRowsBottomUp ? height - 1 - y : y);
+    }
+    // Picture row y counted from the bottom: the order of BMP files.
+    const std::uint8_t* bottomUp(int y) const {
+        return stored(flags & kRowsBottomUp ? y : height - 1 - y);
+    }
+};
+
+}  // namespace tessary
