@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "engine/color.h"
 #include "engine/image.h"
 #include "tools/tool_screen.h"
 
@@ -49,6 +50,22 @@ inline Image picture(int width, int height, int depth,
 // swap shows at once.
 inline Color patterned(int x, int y) {
     return rgb((x * 37 + y * 11) % 256, (x * 5 + y * 53 + 17) % 256, (x * 91 + y * 3 + 200) % 256);
+}
+
+// Every aligned 10 x 10 cell has its own base colour, and the pixels inside
+// wander around it by amounts that cancel over the cell: whatever the
+// rounding of an average, the cell's mean is exactly its base colour.
+inline Color cellBase(int x, int y) {
+    const int cx = x / 10, cy = y / 10;
+    return rgb(40 + (cx * 23 + cy * 7) % 170, 30 + (cx * 11 + cy * 31) % 190,
+               50 + (cx * 3 + cy * 17) % 150);
+}
+
+inline Color cellPattern(int x, int y) {
+    const Color base = cellBase(x, y);
+    const int dy = y % 10 + 1, dx = x % 10 + 1, d = 7;
+    return rgb(redOf(base) + (x % 2 ? dy : -dy), greenOf(base) + (y % 2 ? dx : -dx),
+               blueOf(base) + ((x + y) % 2 ? d : -d));
 }
 
 inline Color colourAt(const Image& image, int x, int y) {

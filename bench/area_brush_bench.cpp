@@ -1,0 +1,67 @@
+// One application of the area brush, which runs for every pointer event of a
+// drag, and the whole-image mosaic on a large photo.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+
+#include "tools/area_brush.h"
+#include "tools/whole_mosaic.h"
+
+namespace tessary {
+namespace {
+
+class NoScreen final : public ToolScreen {
+public:
+    void setMenuCheck(int, bool) override {}
+    void redrawCanvas() override {}
+    void redrawWithBrush() override {}
+};
+
+Image photoLike(int width, int height, int depth) {
+    Image image = *createImage(width, height, depth);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i)
+        image.pixels[i] = std::uint8_t(i * 7 + i / 4099 + i / 600011);
+    return image;
+}
+
+// A press at block size 15: a 150 x 150 square in the middle of a 1920 x 1080
+// picture. Graying an already gray square costs the same as the first time,
+// and a mosaic square always runs its grab and both resizes in full.
+void brushPress(benchmark::State& state, AreaTool tool) {
+    AppState app;
+    app.blockSize = 15;
+    app.areaTool = tool;
+    app.images.put(workImage, photoLike(1920, 1080, int(state.range(0))));
+    NoScreen screen;
+    const CanvasEvent press{CanvasEventKind::LeftButtonDown, 900, 500, LeftButton};
+    for (auto _ : state) {
+        onCanvasEvent(app, screen, press);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_MosaicSquare15On1920x1080(benchmark::State& state) { brushPress(state, AreaTool::Mosaic); }
+BENCHMARK(BM_MosaicSquare15On1920x1080)->ArgName("bits")->Arg(24)->Arg(32)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_GraySquare15On1920x1080(benchmark::State& state) { brushPress(state, AreaTool::Gray); }
+BENCHMARK(BM_GraySquare15On1920x1080)->ArgName("bits")->Arg(24)->Arg(32)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_MosaicAll6000x4000(benchmark::State& state) {
+    const Image source = photoLike(6000, 4000, int(state.range(0)));
+    AppState app;
+    NoScreen screen;
+    for (auto _ : state) {
+        state.PauseTiming();
+        app.images.put(workImage, Image(source));
+        state.ResumeTiming();
+        mosaicAll(app, screen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MosaicAll6000x4000)->ArgName("bits")->Arg(24)->Arg(32)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace tessary
