@@ -190,7 +190,8 @@ void BM_CjpegQuality70(benchmark::State& state) {
     const char* argv[] = {"cjpeg", "-quality", "70", "-outfile", out.c_str(), ppm.c_str(), nullptr};
     for (auto _ : state) {
         pid_t child;
-        if (posix_spawnp(&child, "cjpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        char** args = const_cast<char**>(argv);
+        if (posix_spawnp(&child, "cjpeg", nullptr, nullptr, args, environ) != 0) {
             state.SkipWithError("cjpeg not found");
             break;
         }

@@ -49,7 +49,8 @@ TEST(BmpWriterTest, HeaderAndRowLayoutFollowTheOutputDepth) {
         EXPECT_EQ(le16(b, 28), unsigned(c.bitsWritten)) << c.name;
         EXPECT_EQ(le32(b, 30), 0u) << c.name;
         EXPECT_EQ(le32(b, 34), c.fileRow * 3) << c.name;
-        for (std::size_t at = 38; at < 54; at += 4) EXPECT_EQ(le32(b, at), 0u) << c.name << " @" << at;
+        for (std::size_t at = 38; at < 54; at += 4)
+            EXPECT_EQ(le32(b, at), 0u) << c.name << " @" << at;
         std::size_t packed = (5 * std::size_t(c.bitsWritten) + 7) / 8;
         for (int r = 0; r < 3; ++r)
             for (std::size_t i = packed; i < c.fileRow; ++i)
@@ -86,29 +87,31 @@ TEST(BmpWriterTest, ConvertedPixelsFollowEachDepth) {
     struct Case {
         const char* name;
         int depth;
+        Color colour;
         std::uint8_t alpha;
         int outputDepth;
         Bytes expected;  // the first file pixel
     };
-    // Blue 8, green 128, red 255.
-    const Color colour = rgb(255, 128, 8);
+    const Color orange = rgb(255, 128, 8);
     const Case cases[] = {
-        {"24 at 32: fourth byte 0 (a CMYK JPEG's file depth)", 24, 0, 32, {8, 128, 255, 0}},
-        {"32 at 24, opaque", 32, 255, 24, {8, 128, 255}},
-        {"32 at 24, half clear: over white", 32, 128, 24, {131, 191, 255}},
-        {"32 at 24, clear: white", 32, 0, 24, {255, 255, 255}},
-        {"24 at 16: 5-5-5, red high", 24, 0, 16, {(16 << 5 | 1) & 0xFF, 31 << 2 | 16 >> 3}},
+        {"24 at 32: fourth byte 0 (a CMYK JPEG's file depth)", 24, orange, 0, 32, {8, 128, 255, 0}},
+        {"32 at 24, opaque", 32, orange, 255, 24, {8, 128, 255}},
+        {"32 at 24, half clear: over white", 32, orange, 128, 24, {131, 191, 255}},
+        {"32 at 24, black half clear", 32, rgb(0, 0, 0), 128, 24, {127, 127, 127}},
+        {"32 at 24, clear: white", 32, orange, 0, 24, {255, 255, 255}},
+        {"24 at 16: 5-5-5, red high", 24, orange, 0, 16, {(16 << 5 | 1) & 0xFF, 31 << 2 | 16 >> 3}},
     };
     ScratchFolder folder;
     for (const auto& c : cases) {
         Image image = *createImage(3, 1, c.depth);
-        for (int x = 0; x < 3; ++x) setPixel(image, x, 0, colour, c.alpha);
+        for (int x = 0; x < 3; ++x) setPixel(image, x, 0, c.colour, c.alpha);
         image.fileDepth = std::uint8_t(c.outputDepth);
         ImageStore store = storeWith(std::move(image));
         std::string path = folder.file("out.bmp");
         ASSERT_TRUE(saveImage(store, 0, path)) << c.name;
         Bytes b = readBytes(path);
-        EXPECT_EQ(Bytes(b.begin() + 54, b.begin() + 54 + long(c.expected.size())), c.expected) << c.name;
+        Bytes first(b.begin() + 54, b.begin() + 54 + long(c.expected.size()));
+        EXPECT_EQ(first, c.expected) << c.name;
     }
 }
 
@@ -152,7 +155,8 @@ TEST(BmpWriterTest, TopDownRowsAreTurnedRoundForTheFile) {
     Image image = patterned(4, 3, 24, 24);
     // The same picture with its rows stored top row first.
     Bytes topDown;
-    for (int y = 0; y < 3; ++y) topDown.insert(topDown.end(), image.row(y), image.row(y) + image.pitch());
+    for (int y = 0; y < 3; ++y)
+        topDown.insert(topDown.end(), image.row(y), image.row(y) + image.pitch());
     StoredRows rows{topDown.data(), 4, 3, image.pitch(), 24, 0};
     ScratchFolder folder;
     std::string path = folder.file("out.bmp");

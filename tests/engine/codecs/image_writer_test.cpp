@@ -38,7 +38,7 @@ protected:
         original_ = {'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
     }
 
-    // The old file to be replaced, owned by whoever the save runs as.
+    // The file a save would replace.
     std::string placeOriginal(const std::string& name) {
         std::string path = folder_.file(name);
         writeBytes(path, original_);

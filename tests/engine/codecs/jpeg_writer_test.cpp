@@ -30,7 +30,8 @@ TEST_F(JpegWriterTest, BaselineFourTwoZeroAtQualitySeventy) {
     // Left half red, right half blue: a swap of the two shows at once.
     Image image = *createImage(32, 16, 24);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x) setPixel(image, x, y, x < 16 ? rgb(220, 20, 20) : rgb(20, 20, 220));
+        for (int x = 0; x < 32; ++x)
+            setPixel(image, x, y, x < 16 ? rgb(220, 20, 20) : rgb(20, 20, 220));
     JpegFile jpeg = save(std::move(image));
     ASSERT_TRUE(jpeg.ok);
     EXPECT_TRUE(jpeg.jfif);

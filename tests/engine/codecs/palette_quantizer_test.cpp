@@ -72,7 +72,7 @@ TEST(PaletteQuantizerTest, FewColoursKeepTheirExactValuesAndPackFirstPixelHigh) 
         }
     }
     // Two bits: four colours, four to a byte.
-    Image four = fewColours(5, 1, 24, 2, {rgb(0, 0, 0), rgb(0, 80, 0), rgb(0, 160, 0), rgb(0, 240, 0)});
+    Image four = *createImage(5, 1, 24);
     for (int x = 0; x < 5; ++x) setPixel(four, x, 0, rgb(0, 80 * (3 - x % 4), 0));
     auto q = quantize(four, 2);
     ASSERT_TRUE(q);
@@ -126,7 +126,8 @@ TEST(PaletteQuantizerTest, AlphaIsLearnedFromThirtyTwoBitsOnly) {
     auto flat = quantize(opaque, 8);
     ASSERT_TRUE(flat);
     row = quantizeRow(flat.get(), 10);
-    for (int x = 0; x < 128; ++x) EXPECT_GT(flat->palette[std::size_t(indexAt(row, x, 8))].a, 223) << x;
+    for (int x = 0; x < 128; ++x)
+        EXPECT_GT(flat->palette[std::size_t(indexAt(row, x, 8))].a, 223) << x;
 }
 
 TEST(PaletteQuantizerTest, RefusesWhatItCannotQuantize) {

@@ -50,7 +50,8 @@ TEST_F(PngWriterTest, TrueColourKeepsEveryPixelAndNoExtraChunk) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 5; ++x) {
                 const std::uint8_t* p = png.pixel(x, y);
-                EXPECT_EQ(rgb(p[2], p[1], p[0]), pixelAt(copy, x, y)) << depth << " " << x << "," << y;
+                EXPECT_EQ(rgb(p[2], p[1], p[0]), pixelAt(copy, x, y))
+                    << depth << " " << x << "," << y;
                 if (depth == 32) {
                     EXPECT_EQ(p[3], x * 40 + y);
                 }
@@ -74,7 +75,8 @@ TEST_F(PngWriterTest, PaletteOutputAtEachDepthKeepsFewColours) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x) {
                 const std::uint8_t* p = png.pixel(x, y);
-                EXPECT_EQ(rgb(p[2], p[1], p[0]), pixelAt(copy, x, y)) << depth << " " << x << "," << y;
+                EXPECT_EQ(rgb(p[2], p[1], p[0]), pixelAt(copy, x, y))
+                    << depth << " " << x << "," << y;
             }
     }
 }

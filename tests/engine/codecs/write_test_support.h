@@ -34,7 +34,8 @@ inline Bytes readBytes(const std::string& path) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
         std::uint8_t chunk[65536];
         std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
         std::fclose(f);
     }
     return bytes;
@@ -74,7 +75,8 @@ public:
         std::set<std::string> names;
         if (DIR* d = opendir(folder.c_str())) {
             while (dirent* e = readdir(d))
-                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, "..")) names.insert(e->d_name);
+                if (std::strcmp(e->d_name, ".") && std::strcmp(e->d_name, ".."))
+                    names.insert(e->d_name);
             closedir(d);
         }
         return names;
@@ -122,7 +124,9 @@ inline bool asOrdinaryUser(const std::function<bool()>& body) {
 
 // No two neighbours alike and no symmetry, so a flip, a shift or a
 // red/blue swap shows at once.
-inline Color patternColour(int x, int y) { return rgb((x * 37 + 11) % 256, (y * 59 + 3) % 256, (x * y * 13 + 200) % 256); }
+inline Color patternColour(int x, int y) {
+    return rgb((x * 37 + 11) % 256, (y * 59 + 3) % 256, (x * y * 13 + 200) % 256);
+}
 
 inline void setPixel(Image& image, int x, int y, Color c, std::uint8_t alpha = 255) {
     std::uint8_t* p = image.row(y) + x * image.bytesPerPixel();
@@ -141,16 +145,19 @@ inline Image patterned(int width, int height, int depth, int fileDepth) {
     Image image = *createImage(width, height, depth);
     image.fileDepth = std::uint8_t(fileDepth);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) setPixel(image, x, y, patternColour(x, y), std::uint8_t(x * 40 + y));
+        for (int x = 0; x < width; ++x)
+            setPixel(image, x, y, patternColour(x, y), std::uint8_t(x * 40 + y));
     return image;
 }
 
 // Pixels drawn from a few colours only, in an asymmetric layout.
-inline Image fewColours(int width, int height, int depth, int fileDepth, const std::vector<Color>& colours) {
+inline Image fewColours(int width, int height, int depth, int fileDepth,
+                        const std::vector<Color>& colours) {
     Image image = *createImage(width, height, depth);
     image.fileDepth = std::uint8_t(fileDepth);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) setPixel(image, x, y, colours[(x * 3 + y * y) % colours.size()]);
+        for (int x = 0; x < width; ++x)
+            setPixel(image, x, y, colours[(x * 3 + y * y) % colours.size()]);
     return image;
 }
 
@@ -171,7 +178,9 @@ struct PngFile {
     Bytes idat;
     Bytes bgra;
 
-    const std::uint8_t* pixel(int x, int y) const { return bgra.data() + (std::size_t(y) * width + x) * 4; }
+    const std::uint8_t* pixel(int x, int y) const {
+        return bgra.data() + (std::size_t(y) * width + x) * 4;
+    }
 };
 
 inline std::uint32_t be32(const Bytes& b, std::size_t at) {
