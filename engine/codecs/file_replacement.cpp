@@ -20,9 +20,12 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The target's name, shortened so that the temporary name built on it still
+// fits the file system's limit of 255 bytes.
 std::string nameOf(const std::string& path) {
     auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.substr(0, 200);
 }
 
 // Saving through a symbolic link updates the file it points to, as writing

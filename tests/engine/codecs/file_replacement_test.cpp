@@ -36,6 +36,14 @@ TEST(FileReplacementTest, NewBytesAppearOnlyOnCommit) {
     EXPECT_EQ(folder.entries(), std::set<std::string>{"picture"});
 }
 
+TEST(FileReplacementTest, ANameAtTheLengthLimitCanBeReplaced) {
+    ScratchFolder folder;
+    std::string path = folder.file(std::string(255, 'n'));
+    writeBytes(path, {1});
+    ASSERT_TRUE(replaceWith(path, {2}));
+    EXPECT_EQ(readBytes(path), (Bytes{2}));
+}
+
 TEST(FileReplacementTest, ANewFileGetsWhatCreatingItWouldGive) {
     ScratchFolder folder;
     mode_t mask = umask(022);
