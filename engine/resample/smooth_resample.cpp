@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace tessary {
 
@@ -29,71 +34,368 @@ constexpr double kSupport = 2.0;
 // calling convention differs with AVX says nothing here.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Four channels of one pixel side by side. Each lane sees the same operations
-// in the same order as a scalar loop would, so the bytes don't change.
-typedef double Pixel4 __attribute__((vector_size(32)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-typedef std::uint8_t Byte4 __attribute__((vector_size(4)));
+// Two pixels' channels side by side, 8 doubles: one register with AVX-512,
+// two or four without. Every lane sees the same operations in the same order
+// as a plain loop over one channel would, so the bytes don't change; only
+// independent sums run together.
+typedef double Double8 __attribute__((vector_size(64)));
+typedef std::int32_t Int8 __attribute__((vector_size(32)));
+typedef std::uint8_t Byte8 __attribute__((vector_size(8)));
 
-[[gnu::always_inline]] inline Pixel4 loadPixel(const std::uint8_t* p, bool whitenTransparent) {
-    Byte4 bytes;
-    __builtin_memcpy(&bytes, p, 4);
-    // A fully transparent pixel counts as transparent white.
-    if (whitenTransparent && bytes[3] == 0) return Pixel4{255.0, 255.0, 255.0, 0.0};
-    return __builtin_convertvector(bytes, Pixel4);
+// A Double8 in memory that the caller allocates. The vector type alone is
+// only 16-byte aligned outside AVX-512 code, while that code assumes 64.
+struct alignas(64) Lanes {
+    Double8 v;
+};
+
+#define TESSARY_INLINE [[gnu::always_inline]] inline
+
+TESSARY_INLINE Byte8 loadPair(const std::uint8_t* a, const std::uint8_t* b) {
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, a, 4);
+    std::memcpy(bytes + 4, b, 4);
+    Byte8 pair;
+    std::memcpy(&pair, bytes, 8);
+    return pair;
 }
 
-[[gnu::always_inline]] inline void storePixel(std::uint8_t* p, Pixel4 acc) {
-    // acc + 0.5 truncated toward zero, then clamped: a plain round-half-up
-    // for the positive values, and every small negative overshoot becomes 0.
-    Int4 t = __builtin_convertvector(acc + 0.5, Int4);
+// A fully transparent pixel counts as transparent white: its colour bytes
+// become 255 and its alpha stays 0.
+template <bool Whiten>
+TESSARY_INLINE Double8 toDoubles(Byte8 pair) {
+    if constexpr (Whiten) {
+        const Byte8 alpha = __builtin_shufflevector(pair, pair, 3, 3, 3, 3, 7, 7, 7, 7);
+        pair |= Byte8(alpha == 0) & Byte8{255, 255, 255, 0, 255, 255, 255, 0};
+    }
+    // Through 32-bit integers: GCC converts bytes to doubles one by one.
+    return __builtin_convertvector(__builtin_convertvector(pair, Int8), Double8);
+}
+
+// acc + 0.5 truncated toward zero, then clamped: a plain round-half-up for
+// the positive values, and every small negative overshoot becomes 0.
+TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, Double8 acc) {
+    Int8 t = __builtin_convertvector(acc + 0.5, Int8);
     t = t < 0 ? 0 : t;
     t = t > 255 ? 255 : t;
-    Byte4 bytes = __builtin_convertvector(t, Byte4);
-    __builtin_memcpy(p, &bytes, 4);
+    const Byte8 pair = __builtin_convertvector(t, Byte8);
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &pair, 8);
+    std::memcpy(a, bytes, 4);
+    if (b) std::memcpy(b, bytes + 4, 4);
 }
+
+// How bytes become doubles, four pixels at a time: portable vector code, and
+// AVX-512, where GCC's own code for these shuffles costs as much as the sums.
+struct PortableBytes {
+    // As many sums side by side as sixteen AVX2 registers hold.
+    static constexpr int kRowPairs = 1;
+    static constexpr int kOutputs = 2;
+    // Pixels k .. k+3 of rows a and b into window[0], [stride], [2 * stride],
+    // [3 * stride], each entry holding one pixel of a and the same of b.
+    template <bool Whiten>
+    TESSARY_INLINE static void interleaveFour(const std::uint8_t* a, const std::uint8_t* b,
+                                              Lanes* window, int stride) {
+        for (int j = 0; j < 4; ++j)
+            window[j * stride].v = toDoubles<Whiten>(loadPair(a + j * 4, b + j * 4));
+    }
+    // Pixels k .. k+3 of one row as two vectors of two pixels.
+    template <bool Whiten>
+    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Double8& first, Double8& second) {
+        first = toDoubles<Whiten>(loadPair(p, p + 4));
+        second = toDoubles<Whiten>(loadPair(p + 8, p + 12));
+    }
+};
+
+#if defined(__x86_64__)
+#define TESSARY_AVX512 "avx512f,avx512bw,avx512dq,avx512vl"
+
+// GCC 12 takes the deliberately undefined inputs inside its own AVX-512
+// conversion intrinsics for uninitialised variables of ours.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Not forced inline: the templates that call these are compiled for every
+// instruction set first; the AVX-512 entry points below flatten them in.
+struct Avx512Bytes {
+    // Eight sums side by side, sharing each weight between two row pairs.
+    static constexpr int kRowPairs = 2;
+    static constexpr int kOutputs = 4;
+    template <bool Whiten>
+    [[gnu::target(TESSARY_AVX512)]] inline static __m128i whitened(__m128i pixels) {
+        if constexpr (Whiten) {
+            const __mmask8 clear =
+                _mm_testn_epi32_mask(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)));
+            pixels = _mm_mask_or_epi32(pixels, clear, pixels, _mm_set1_epi32(0x00FFFFFF));
+        }
+        return pixels;
+    }
+    [[gnu::target(TESSARY_AVX512)]] inline static void widen(__m128i pixels, Double8& first,
+                                                                     Double8& second) {
+        const __m512i wide = _mm512_cvtepu8_epi32(pixels);
+        first = Double8(_mm512_cvtepi32_pd(_mm512_castsi512_si256(wide)));
+        second = Double8(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(wide, 1)));
+    }
+    template <bool Whiten>
+    [[gnu::target(TESSARY_AVX512)]] inline static void interleaveFour(
+        const std::uint8_t* a, const std::uint8_t* b, Lanes* window, int stride) {
+        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        widen(whitened<Whiten>(_mm_unpacklo_epi32(fromA, fromB)), window[0].v, window[stride].v);
+        widen(whitened<Whiten>(_mm_unpackhi_epi32(fromA, fromB)), window[2 * stride].v,
+              window[3 * stride].v);
+    }
+    template <bool Whiten>
+    [[gnu::target(TESSARY_AVX512)]] inline static void loadFour(const std::uint8_t* p,
+                                                                        Double8& first,
+                                                                        Double8& second) {
+        widen(whitened<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), first,
+              second);
+    }
+};
+#endif
+
+// Outputs of the horizontal pass are worked in chunks whose source pixels,
+// as doubles, stay in the first-level cache while every output reads them.
+constexpr int kChunk = 32;
+
+// The source pixels one chunk of outputs reads: from the lowest first tap to
+// the highest first tap plus maxTaps. Past the row's end the window holds
+// zeros, read only with weight 0.0, which adds nothing.
+struct ChunkWindow {
+    int start = 0;
+    int end = 0;
+};
+
+// Pixels [start, end) of rows a and b, as doubles, into every `stride`-th
+// entry of `window`.
+template <class Bytes, bool Whiten>
+TESSARY_INLINE void fillWindow(const std::uint8_t* a, const std::uint8_t* b, int inW,
+                               ChunkWindow chunk, Lanes* window, int stride) {
+    const int filled = std::min(chunk.end, inW);
+    int k = chunk.start;
+    for (; k + 4 <= filled; k += 4)
+        Bytes::template interleaveFour<Whiten>(a + k * 4, b + k * 4,
+                                               window + std::size_t(k - chunk.start) * stride,
+                                               stride);
+    for (; k < filled; ++k)
+        window[std::size_t(k - chunk.start) * stride].v =
+            toDoubles<Whiten>(loadPair(a + k * 4, b + k * 4));
+    for (k = std::max(filled, chunk.start); k < chunk.end; ++k)
+        window[std::size_t(k - chunk.start) * stride].v = Double8{};
+}
+
+// N outputs of R row pairs at once: N * R independent sums, each in tap
+// order. Window entry k of row pair r is window[k * R + r].
+template <int N, int R>
+TESSARY_INLINE void filterOutputs(const WeightTable& table, int i, int lo, const Lanes* window,
+                                  std::uint8_t* const* out) {
+    const Lanes* src[N];
+    const double* w[N];
+    Double8 acc[N][R];
+    for (int n = 0; n < N; ++n) {
+        src[n] = window + std::size_t(table.spans[std::size_t(i + n)].first - lo) * R;
+        w[n] = table.weightsOf(i + n);
+        for (int r = 0; r < R; ++r) acc[n][r] = Double8{};
+    }
+    for (int t = 0; t < table.maxTaps; ++t)
+        for (int n = 0; n < N; ++n) {
+            const double weight = w[n][t];
+            for (int r = 0; r < R; ++r) acc[n][r] = src[n][t * R + r].v * weight + acc[n][r];
+        }
+    for (int n = 0; n < N; ++n)
+        for (int r = 0; r < R; ++r) {
+            std::uint8_t* second = out[2 * r + 1] ? out[2 * r + 1] + (i + n) * 4 : nullptr;
+            storePair(out[2 * r] + (i + n) * 4, second, acc[n][r]);
+        }
+}
+
+// R pairs of rows: in[2r] and in[2r + 1] share the vectors of pair r; an
+// odd last row is paired with itself, and its out[2r + 1] is null.
+template <class Bytes, bool Whiten, int R>
+TESSARY_INLINE void filterRowGroup(const WeightTable& table, const ChunkWindow* chunks,
+                                   Lanes* window, const std::uint8_t* const* in, int inW,
+                                   std::uint8_t* const* out, int outW) {
+    const int chunkCount = (outW + kChunk - 1) / kChunk;
+    for (int c = 0; c < chunkCount; ++c) {
+        for (int r = 0; r < R; ++r)
+            fillWindow<Bytes, Whiten>(in[2 * r], in[2 * r + 1], inW, chunks[c], window + r, R);
+        const int last = std::min(outW, (c + 1) * kChunk);
+        int i = c * kChunk;
+        constexpr int N = Bytes::kOutputs;
+        for (; i + N <= last; i += N) filterOutputs<N, R>(table, i, chunks[c].start, window, out);
+        for (; i < last; ++i) filterOutputs<1, R>(table, i, chunks[c].start, window, out);
+    }
+}
+
+template <class Bytes, bool Whiten>
+TESSARY_INLINE void filterRowsWith(const WeightTable& table, const ChunkWindow* chunks,
+                                   Lanes* window, int rowCount, const std::uint8_t* input,
+                                   int inW, std::uint8_t* output, int outW) {
+    const std::size_t inPitch = std::size_t(inW) * 4;
+    const std::size_t outPitch = std::size_t(outW) * 4;
+    // Several row pairs at a time share every weight they load.
+    constexpr int R = Bytes::kRowPairs;
+    int y = 0;
+    for (; y + 2 * R <= rowCount; y += 2 * R) {
+        const std::uint8_t* in[2 * R];
+        std::uint8_t* out[2 * R];
+        for (int r = 0; r < 2 * R; ++r) {
+            in[r] = input + std::size_t(y + r) * inPitch;
+            out[r] = output + std::size_t(y + r) * outPitch;
+        }
+        filterRowGroup<Bytes, Whiten, R>(table, chunks, window, in, inW, out, outW);
+    }
+    for (; y < rowCount; y += 2) {
+        const bool pair = y + 1 < rowCount;
+        const std::uint8_t* in[2] = {input + std::size_t(y) * inPitch,
+                                     input + std::size_t(pair ? y + 1 : y) * inPitch};
+        std::uint8_t* out[2] = {output + std::size_t(y) * outPitch,
+                                pair ? output + std::size_t(y + 1) * outPitch : nullptr};
+        filterRowGroup<Bytes, Whiten, 1>(table, chunks, window, in, inW, out, outW);
+    }
+}
+
+// Columns are worked 16 pixels at a time, their sums held in registers
+// while every tap of the span goes by; what is left, two and then one.
+template <class Bytes, bool Whiten>
+TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8_t* input,
+                                      int columnCount, std::uint8_t* output, int outH) {
+    const std::size_t pitch = std::size_t(columnCount) * 4;
+    for (int i = 0; i < outH; ++i) {
+        const WeightSpan span = table.spans[std::size_t(i)];
+        const double* w = table.weightsOf(i) - span.first;
+        const std::uint8_t* in = input + std::size_t(span.first) * pitch;
+        std::uint8_t* out = output + std::size_t(i) * pitch;
+        int x = 0;
+        for (; x + 16 <= columnCount; x += 16) {
+            Double8 acc[8] = {};
+            const std::uint8_t* p = in + x * 4;
+            for (int k = span.first; k <= span.last; ++k, p += pitch) {
+                const double weight = w[k];
+                for (int n = 0; n < 8; n += 2) {
+                    Double8 first, second;
+                    Bytes::template loadFour<Whiten>(p + n * 8, first, second);
+                    acc[n] = first * weight + acc[n];
+                    acc[n + 1] = second * weight + acc[n + 1];
+                }
+            }
+            for (int n = 0; n < 8; ++n) {
+                std::uint8_t* pair = out + x * 4 + n * 8;
+                storePair(pair, pair + 4, acc[n]);
+            }
+        }
+        for (; x < columnCount; x += 2) {
+            // The last odd column is paired with itself.
+            const int second = x + 1 < columnCount ? x + 1 : x;
+            Double8 acc{};
+            const std::uint8_t* p = in;
+            for (int k = span.first; k <= span.last; ++k, p += pitch)
+                acc = toDoubles<Whiten>(loadPair(p + x * 4, p + second * 4)) * w[k] + acc;
+            storePair(out + x * 4, second != x ? out + second * 4 : nullptr, acc);
+        }
+    }
+}
+
+// One function per instruction set; each allocates nothing, so that memory
+// is had before any of them runs.
+template <class Bytes>
+TESSARY_INLINE void filterRowsFor(const WeightTable& table, const ChunkWindow* chunks,
+                                  Lanes* window, int rowCount, const std::uint8_t* input, int inW,
+                                  std::uint8_t* output, int outW, bool whiten) {
+    if (whiten)
+        filterRowsWith<Bytes, true>(table, chunks, window, rowCount, input, inW, output, outW);
+    else
+        filterRowsWith<Bytes, false>(table, chunks, window, rowCount, input, inW, output, outW);
+}
+
+template <class Bytes>
+TESSARY_INLINE void filterColumnsFor(const WeightTable& table, const std::uint8_t* input,
+                                     int columnCount, std::uint8_t* output, int outH,
+                                     bool whiten) {
+    if (whiten)
+        filterColumnsWith<Bytes, true>(table, input, columnCount, output, outH);
+    else
+        filterColumnsWith<Bytes, false>(table, input, columnCount, output, outH);
+}
+
+// Built twice, for AVX2 and for any x86-64, and picked when the program starts.
+#if defined(__x86_64__)
+#define TESSARY_PORTABLE_CODE __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define TESSARY_PORTABLE_CODE
+#endif
+
+TESSARY_PORTABLE_CODE
+void filterRowsPortable(const WeightTable& table, const ChunkWindow* chunks, Lanes* window,
+                        int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output,
+                        int outW, bool whiten) {
+    filterRowsFor<PortableBytes>(table, chunks, window, rowCount, input, inW, output, outW,
+                                 whiten);
+}
+
+TESSARY_PORTABLE_CODE
+void filterColumnsPortable(const WeightTable& table, const std::uint8_t* input, int columnCount,
+                           std::uint8_t* output, int outH, bool whiten) {
+    filterColumnsFor<PortableBytes>(table, input, columnCount, output, outH, whiten);
+}
+
+#if defined(__x86_64__)
+[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterRowsAvx512(const WeightTable& table,
+                                                      const ChunkWindow* chunks, Lanes* window,
+                                                      int rowCount, const std::uint8_t* input,
+                                                      int inW, std::uint8_t* output, int outW,
+                                                      bool whiten) {
+    filterRowsFor<Avx512Bytes>(table, chunks, window, rowCount, input, inW, output, outW, whiten);
+}
+
+[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterColumnsAvx512(const WeightTable& table,
+                                                         const std::uint8_t* input,
+                                                         int columnCount, std::uint8_t* output,
+                                                         int outH, bool whiten) {
+    filterColumnsFor<Avx512Bytes>(table, input, columnCount, output, outH, whiten);
+}
+
+bool hasAvx512() {
+    static const bool has =
+        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    return has;
+}
+#endif
 
 void horizontalPass(int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output,
                     int outW, bool whitenTransparent) {
     const WeightTable table = buildWeightTable(outW, inW);
-    const int taps = table.maxTaps;
-    // One row as doubles, with `taps` zero pixels after it so that every span
-    // can run over maxTaps taps; those taps have weight 0.0 and add nothing.
-    std::vector<Pixel4> line(std::size_t(inW) + std::size_t(taps), Pixel4{});
-    for (int y = 0; y < rowCount; ++y) {
-        const std::uint8_t* in = input + std::size_t(y) * inW * 4;
-        for (int x = 0; x < inW; ++x)
-            line[std::size_t(x)] = loadPixel(in + x * 4, whitenTransparent);
-        std::uint8_t* out = output + std::size_t(y) * outW * 4;
-        for (int i = 0; i < outW; ++i) {
-            const Pixel4* src = line.data() + table.spans[std::size_t(i)].first;
-            const double* w = table.weightsOf(i);
-            Pixel4 acc{};
-            for (int t = 0; t < taps; ++t) acc = src[t] * w[t] + acc;
-            storePixel(out + i * 4, acc);
+    const int chunkCount = (outW + kChunk - 1) / kChunk;
+    std::vector<ChunkWindow> chunks(static_cast<std::size_t>(chunkCount));
+    int windowSize = 0;
+    for (int c = 0; c < chunkCount; ++c) {
+        ChunkWindow& chunk = chunks[std::size_t(c)];
+        chunk.start = inW;
+        for (int i = c * kChunk; i < std::min(outW, (c + 1) * kChunk); ++i) {
+            chunk.start = std::min(chunk.start, table.spans[std::size_t(i)].first);
+            chunk.end = std::max(chunk.end, table.spans[std::size_t(i)].first + table.maxTaps);
         }
+        windowSize = std::max(windowSize, chunk.end - chunk.start);
     }
+    // Room for two row pairs side by side.
+    std::vector<Lanes> window(static_cast<std::size_t>(windowSize) * 2);
+#if defined(__x86_64__)
+    if (hasAvx512())
+        return filterRowsAvx512(table, chunks.data(), window.data(), rowCount, input, inW, output,
+                                outW, whitenTransparent);
+#endif
+    filterRowsPortable(table, chunks.data(), window.data(), rowCount, input, inW, output, outW,
+                       whitenTransparent);
 }
 
 void verticalPass(const std::uint8_t* input, int columnCount, int inH, std::uint8_t* output,
                   int outH, bool whitenTransparent) {
     const WeightTable table = buildWeightTable(outH, inH);
-    const std::size_t pitch = std::size_t(columnCount) * 4;
-    std::vector<Pixel4> acc(static_cast<std::size_t>(columnCount));
-    for (int i = 0; i < outH; ++i) {
-        const WeightSpan span = table.spans[std::size_t(i)];
-        const double* w = table.weightsOf(i);
-        std::fill(acc.begin(), acc.end(), Pixel4{});
-        for (int k = span.first; k <= span.last; ++k) {
-            const std::uint8_t* in = input + std::size_t(k) * pitch;
-            const double weight = w[k - span.first];
-            for (int x = 0; x < columnCount; ++x)
-                acc[std::size_t(x)] = loadPixel(in + x * 4, whitenTransparent) * weight +
-                                      acc[std::size_t(x)];
-        }
-        std::uint8_t* out = output + std::size_t(i) * pitch;
-        for (int x = 0; x < columnCount; ++x) storePixel(out + x * 4, acc[std::size_t(x)]);
-    }
+#if defined(__x86_64__)
+    if (hasAvx512())
+        return filterColumnsAvx512(table, input, columnCount, output, outH, whitenTransparent);
+#endif
+    filterColumnsPortable(table, input, columnCount, output, outH, whitenTransparent);
 }
 
 }  // namespace

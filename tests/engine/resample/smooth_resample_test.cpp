@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -176,6 +177,58 @@ TEST(SmoothResampleTest, ShrinksTheTallerRatioFirstAndBreaksTiesHorizontally) {
         EXPECT_EQ(resampled(source, c.srcW, c.srcH, c.dstW, c.dstH),
                   c.verticalFirst ? viaColumns : viaRows)
             << c.name;
+    }
+}
+
+// The steps as plainly as they can be written: one channel, one tap at a
+// time. The filter runs channels, rows and outputs side by side and in
+// chunks; whatever it does, each byte must come out the same as here.
+Bytes plainPass(const Bytes& input, int lines, int inSize, int outSize, bool alongRows) {
+    const WeightTable table = buildWeightTable(outSize, inSize);
+    const int outW = alongRows ? outSize : lines;
+    Bytes output(std::size_t(outSize) * lines * 4);
+    for (int line = 0; line < lines; ++line)
+        for (int i = 0; i < outSize; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const WeightSpan span = table.spans[std::size_t(i)];
+                double acc = 0.0;
+                for (int k = span.first; k <= span.last; ++k) {
+                    const int x = alongRows ? k : line, y = alongRows ? line : k;
+                    const int inW = alongRows ? inSize : lines;
+                    const double weight = table.weightsOf(i)[k - span.first];
+                    acc = input[(std::size_t(y) * inW + x) * 4 + c] * weight + acc;
+                }
+                const int t = std::clamp(int(acc + 0.5), 0, 255);
+                const int x = alongRows ? i : line, y = alongRows ? line : i;
+                output[(std::size_t(y) * outW + x) * 4 + c] = std::uint8_t(t);
+            }
+    return output;
+}
+
+Bytes plainResample(Bytes source, int srcW, int srcH, int dstW, int dstH) {
+    for (std::size_t i = 0; i < source.size(); i += 4)
+        if (source[i + 3] == 0) source[i] = source[i + 1] = source[i + 2] = 255;
+    if (std::int64_t(srcH) * dstW > std::int64_t(srcW) * dstH)
+        return plainPass(plainPass(source, srcW, srcH, dstH, false), dstH, srcW, dstW, true);
+    return plainPass(plainPass(source, srcH, srcW, dstW, true), dstW, srcH, dstH, false);
+}
+
+TEST(SmoothResampleTest, MatchesThePlainStepsByteForByte) {
+    const struct {
+        int srcW, srcH, dstW, dstH;
+    } sizes[] = {
+        {97, 61, 9, 6},   {61, 97, 6, 9},   {150, 7, 10, 3}, {3, 150, 1, 10},
+        {35, 33, 70, 17}, {17, 35, 34, 70}, {1, 9, 5, 2},    {130, 5, 129, 5},
+        {41, 1, 1, 1},    {300, 2, 31, 1},
+    };
+    unsigned seed = 1;
+    for (const auto& s : sizes) {
+        Bytes source = noise(s.srcW, s.srcH, seed++);
+        // Some transparent pixels, whose stored colour must not count.
+        for (std::size_t i = 3; i < source.size(); i += 4 * 5) source[i] = 0;
+        EXPECT_EQ(resampled(source, s.srcW, s.srcH, s.dstW, s.dstH),
+                  plainResample(source, s.srcW, s.srcH, s.dstW, s.dstH))
+            << s.srcW << " x " << s.srcH << " -> " << s.dstW << " x " << s.dstH;
     }
 }
 
