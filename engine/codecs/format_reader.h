@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tessary {
+
+struct FormatReader;
+
+// What the engine and one plug-in reader share while a block of bytes is
+// being recognised and decoded. Cleared before every recognition, and
+// `state` again before each reader's probe.
+struct ReaderContext {
+    const FormatReader* reader = nullptr;  // the one that accepted the bytes
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;
+    int width = 0;
+    int height = 0;
+    int depth = 0;      // of the buffer to create: 24 or 32
+    int fileDepth = 0;  // what the writers save with by default
+    void* state = nullptr;  // the reader's own, from probe until release
+};
+
+// Flag for readPixels: stored rows run bottom row first.
+constexpr unsigned kBottomUp = 2;
+
+// A format decoded by a library. probe accepts or refuses the bytes and, on
+// accepting, fills width, height, depth and fileDepth and keeps its decoder
+// in `state`; readPixels decodes into a zero-filled buffer of that size;
+// release frees what probe kept and is called after every accepting probe.
+struct FormatReader {
+    const char* name;
+    bool (*probe)(ReaderContext& context);
+    bool (*readPixels)(ReaderContext& context, std::uint8_t* pixels, int pitch, unsigned flags);
+    void (*release)(ReaderContext& context);
+};
+
+// Whether a picture of this size may be decoded: each side from 1 to the
+// largest the image record holds. Fuzzing builds also cap the pixel count,
+// so that a few bytes claiming a vast picture can't exhaust the fuzzer.
+bool pictureSizeFits(std::int64_t width, std::int64_t height);
+
+// The registered readers in the order they are consulted.
+const std::vector<const FormatReader*>& readerRegistry();
+
+// Appends the reader unless it is already registered.
+void registerReader(const FormatReader& reader);
+
+}  // namespace tessary

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "engine/image.h"
+
+namespace tessary {
+
+// Decodes a Windows icon file into a draw-only picture: 32-bit rows whose
+// alpha comes from the entry's own alpha (32-bit entries that use it, PNG
+// entries) or else from its mask. The entry is the first one, or a later one
+// of the same size with more bits per pixel. Bytes that are not an icon, or
+// an entry that can't be decoded, give none.
+std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size);
+
+}  // namespace tessary

@@ -1,0 +1,263 @@
+#include "engine/codecs/bmp_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "tests/engine/codecs/decoded_picture.h"
+
+namespace tessary {
+namespace {
+
+using Bgra = std::array<int, 4>;
+using Bytes = std::vector<std::uint8_t>;
+
+void putLe(Bytes& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(std::uint8_t(value >> (8 * i)));
+}
+
+// A BMP file as the tests want it: any header size, masks, colour table and
+// raw pixel bytes (rows already padded, or a run-length stream).
+struct BmpSpec {
+    int headerSize = 40;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int bitCount = 24;
+    std::uint32_t compression = 0;
+    std::uint32_t colorsUsed = 0;
+    std::vector<std::uint32_t> masks;  // red, green, blue (, alpha)
+    Bytes palette;                     // raw entries
+    Bytes pixels;
+};
+
+Bytes buildBmp(const BmpSpec& spec) {
+    const bool masksAfterHeader = spec.headerSize == 40 && !spec.masks.empty();
+    const std::uint32_t offset = 14 + spec.headerSize + (masksAfterHeader ? 12 : 0) +
+                                 std::uint32_t(spec.palette.size());
+    Bytes out{'B', 'M'};
+    putLe(out, offset + std::uint32_t(spec.pixels.size()), 4);
+    putLe(out, 0, 4);
+    putLe(out, offset, 4);
+    putLe(out, std::uint32_t(spec.headerSize), 4);
+    if (spec.headerSize == 12) {
+        putLe(out, std::uint32_t(spec.width), 2);
+        putLe(out, std::uint32_t(spec.height), 2);
+        putLe(out, 1, 2);
+        putLe(out, std::uint32_t(spec.bitCount), 2);
+    } else {
+        putLe(out, std::uint32_t(spec.width), 4);
+        putLe(out, std::uint32_t(spec.height), 4);
+        putLe(out, 1, 2);
+        putLe(out, std::uint32_t(spec.bitCount), 2);
+        putLe(out, spec.compression, 4);
+        putLe(out, std::uint32_t(spec.pixels.size()), 4);
+        putLe(out, 2835, 4);
+        putLe(out, 2835, 4);
+        putLe(out, spec.colorsUsed, 4);
+        putLe(out, 0, 4);
+        const std::size_t extra = spec.headerSize - 40 + (masksAfterHeader ? 12 : 0);
+        for (std::size_t i = 0; i < extra / 4; ++i) putLe(out, i < spec.masks.size() ? spec.masks[i] : 0, 4);
+    }
+    out.insert(out.end(), spec.palette.begin(), spec.palette.end());
+    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    return out;
+}
+
+// Rows given top row first; each padded to a multiple of 4 bytes and stored
+// bottom row first unless `topDown`.
+Bytes rows(std::vector<Bytes> top, bool topDown = false) {
+    Bytes out;
+    if (!topDown) std::reverse(top.begin(), top.end());
+    for (auto& row : top) {
+        while (row.size() % 4 != 0) row.push_back(0);
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+Bytes le16s(std::initializer_list<std::uint16_t> values) {
+    Bytes out;
+    for (auto v : values) putLe(out, v, 2);
+    return out;
+}
+
+Bytes le32s(std::initializer_list<std::uint32_t> values) {
+    Bytes out;
+    for (auto v : values) putLe(out, v, 4);
+    return out;
+}
+
+std::string grid(const Image& image) {
+    std::ostringstream out;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Bgra p = testing::bgraAt(image, x, y);
+            char cell[16];
+            std::snprintf(cell, sizeof cell, " %02x%02x%02x%02x", p[0], p[1], p[2], p[3]);
+            out << cell;
+        }
+        out << '\n';
+    }
+    return out.str();
+}
+
+void expectPixels(const Image& image, int width, const std::vector<Bgra>& expected) {
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(std::size_t(image.width) * image.height, expected.size());
+    bool same = true;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < width; ++x)
+            same = same && testing::bgraAt(image, x, y) == expected[std::size_t(y) * width + x];
+    EXPECT_TRUE(same) << "decoded (blue green red alpha, top row first):\n" << grid(image);
+}
+
+const Bgra kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kRed{0, 0, 255, 255},
+    kGreen{0, 255, 0, 255}, kBlue{255, 0, 0, 255};
+
+struct DecodeCase {
+    const char* name;
+    BmpSpec spec;
+    int depth;
+    std::vector<Bgra> expected;  // top row first
+};
+
+TEST(BmpReaderTest, DecodesEveryLayout) {
+    const Bytes twoColors{255, 0, 0, 0, 0, 0, 255, 0};  // blue, red
+    const Bytes fourColors{255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0, 255, 255, 255, 0};
+    const std::vector<Bgra> bgrw{kBlue, kGreen, kRed, kWhite};
+    const DecodeCase cases[] = {
+        {"24-bit, one padding byte per row",
+         {.width = 3, .height = 2, .bitCount = 24,
+          .pixels = rows({{255, 0, 0, 0, 255, 0, 0, 0, 255}, {1, 2, 3, 4, 5, 6, 7, 8, 9}})},
+         24, {kBlue, kGreen, kRed, {1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}}},
+        {"24-bit stored top row first",
+         {.width = 3, .height = -2, .bitCount = 24,
+          .pixels = rows({{255, 0, 0, 0, 255, 0, 0, 0, 255}, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, true)},
+         24, {kBlue, kGreen, kRed, {1, 2, 3, 255}, {4, 5, 6, 255}, {7, 8, 9, 255}}},
+        {"1-bit, a row crossing a byte",
+         {.width = 9, .height = 1, .bitCount = 1, .palette = twoColors,
+          .pixels = rows({{0b10100000, 0b10000000}})},
+         24, {kRed, kBlue, kRed, kBlue, kBlue, kBlue, kBlue, kBlue, kRed}},
+        {"4-bit with a short palette: indices beyond it are black",
+         {.width = 3, .height = 2, .bitCount = 4, .colorsUsed = 4, .palette = fourColors,
+          .pixels = rows({{0x01, 0x20}, {0x3F, 0x00}})},
+         24, {kBlue, kGreen, kRed, kWhite, kBlack, kBlue}},
+        {"8-bit with the 12-byte header's 3-byte colour table",
+         {.headerSize = 12, .width = 2, .height = 2, .bitCount = 8,
+          .palette = Bytes(3 * 256, 0x40),
+          .pixels = rows({{0, 255}, {7, 7}})},
+         24, {{64, 64, 64, 255}, {64, 64, 64, 255}, {64, 64, 64, 255}, {64, 64, 64, 255}}},
+        {"16-bit 5-5-5 widened by repeating the high bits",
+         {.width = 4, .height = 1, .bitCount = 16,
+          .pixels = rows({le16s({0x7FFF, 0x0421, 0x7C00, 0x8000})})},
+         24, {kWhite, {8, 8, 8, 255}, kRed, kBlack}},
+        {"16-bit 5-6-5 bit fields",
+         {.width = 4, .height = 1, .bitCount = 16, .compression = 3,
+          .masks = {0xF800, 0x07E0, 0x001F},
+          .pixels = rows({le16s({0xF800, 0x07E0, 0x001F, 0x0841})})},
+         24, {kRed, kGreen, kBlue, {8, 8, 8, 255}}},
+        {"32-bit whose fourth bytes are all zero is opaque",
+         {.width = 2, .height = 1, .bitCount = 32, .pixels = rows({le32s({0x00FF0000, 0x0000FF00})})},
+         32, {kRed, kGreen}},
+        {"32-bit keeps every fourth byte once one is set",
+         {.width = 2, .height = 1, .bitCount = 32, .pixels = rows({le32s({0x00FF0000, 0x8000FF00})})},
+         32, {{0, 0, 255, 0}, {0, 255, 0, 128}}},
+        {"32-bit bit fields with an alpha mask, 124-byte header",
+         {.headerSize = 124, .width = 2, .height = 1, .bitCount = 32, .compression = 3,
+          .masks = {0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000},
+          .pixels = rows({le32s({0x400000FF, 0x40FF0000})})},
+         32, {{0, 0, 255, 64}, {255, 0, 0, 64}}},
+        {"32-bit bit fields after a 40-byte header, fourth byte unused",
+         {.width = 1, .height = 1, .bitCount = 32, .compression = 3,
+          .masks = {0xFF000000, 0x00FF0000, 0x0000FF00},
+          .pixels = rows({le32s({0x11223344})})},
+         32, {{0x33, 0x22, 0x11, 255}}},
+        {"24-bit with a 108-byte header",
+         {.headerSize = 108, .width = 1, .height = 1, .bitCount = 24, .pixels = rows({{1, 2, 3}})},
+         24, {{1, 2, 3, 255}}},
+        {"16-bit bit fields in a 52-byte header",
+         {.headerSize = 52, .width = 1, .height = 1, .bitCount = 16, .compression = 3,
+          .masks = {0x001F, 0x07E0, 0xF800}, .pixels = rows({le16s({0x001F})})},
+         24, {kRed}},
+        // Bottom row: run of 3 index 1, literal of 3 whose last two fall off
+        // the edge (padded), end of line; delta right 1, up 1; a run of 9
+        // index 2 cut at the edge; end of picture.
+        {"RLE8 runs, literals, end of line, delta, clipping",
+         {.width = 4, .height = 3, .bitCount = 8, .compression = 1, .palette = fourColors,
+          .pixels = {3, 1, 0, 3, 3, 0, 2, 0, 0, 0, 0, 2, 1, 1, 9, 2, 0, 1}},
+         24, {kBlack, kRed, kRed, kRed,
+              kBlack, kBlack, kBlack, kBlack,
+              kGreen, kGreen, kGreen, kWhite}},
+        {"RLE8 stream ending early leaves the rest black",
+         {.width = 2, .height = 2, .bitCount = 8, .compression = 1, .palette = fourColors,
+          .pixels = {1, 2, 0}},
+         24, {kBlack, kBlack, kRed, kBlack}},
+        {"RLE4 runs alternate their two indices; odd literal",
+         {.width = 5, .height = 2, .bitCount = 4, .compression = 2, .palette = fourColors,
+          .pixels = {5, 0x12, 0, 0, 0, 3, 0x30, 0x10, 0, 1}},
+         24, {kWhite, kBlue, kGreen, kBlack, kBlack,
+              kGreen, kRed, kGreen, kRed, kGreen}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = buildBmp(c.spec);
+        auto image = readBmp(file.data(), file.size());
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->depth, c.depth);
+        EXPECT_EQ(image->fileDepth, c.spec.bitCount);
+        expectPixels(*image, c.spec.width, c.expected);
+    }
+}
+
+TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
+    const BmpSpec good{.width = 2, .height = 2, .bitCount = 24, .pixels = Bytes(16, 7)};
+    auto with = [&](auto change) {
+        BmpSpec spec = good;
+        change(spec);
+        return buildBmp(spec);
+    };
+    Bytes shortPixels = buildBmp(good);
+    shortPixels.pop_back();
+    Bytes offsetPastEnd = buildBmp(good);
+    offsetPastEnd[10] = 0xFF;
+    offsetPastEnd[11] = 0xFF;
+    Bytes headerCut = buildBmp(good);
+    headerCut.resize(30);
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"JPEG compression", with([](BmpSpec& s) { s.compression = 4; })},
+        {"PNG compression", with([](BmpSpec& s) { s.compression = 5; })},
+        {"unknown compression", with([](BmpSpec& s) { s.compression = 9; })},
+        {"RLE8 at 24 bits", with([](BmpSpec& s) { s.compression = 1; })},
+        {"bit count 2", with([](BmpSpec& s) { s.bitCount = 2; })},
+        {"bit count 0", with([](BmpSpec& s) { s.bitCount = 0; })},
+        {"64-byte header", with([](BmpSpec& s) { s.headerSize = 64; })},
+        {"zero width", with([](BmpSpec& s) { s.width = 0; })},
+        {"negative width", with([](BmpSpec& s) { s.width = -2; })},
+        {"zero height", with([](BmpSpec& s) { s.height = 0; })},
+        {"wider than 32767", with([](BmpSpec& s) { s.width = 32768; })},
+        {"taller than 32767 top-down", with([](BmpSpec& s) { s.height = -32768; })},
+        {"most negative height", with([](BmpSpec& s) { s.height = INT32_MIN; })},
+        {"top-down RLE",
+         with([](BmpSpec& s) { s.bitCount = 8, s.compression = 1, s.height = -2; })},
+        {"pixel array one byte short", shortPixels},
+        {"pixel offset past the end", offsetPastEnd},
+        {"header cut short", headerCut},
+        {"nothing after the signature", Bytes{'B', 'M'}},
+        {"huge picture from a few bytes",
+         with([](BmpSpec& s) { s.width = 32767, s.height = 32767, s.bitCount = 32; })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An exact-size copy lets the sanitizers see any read past the end.
+        const std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[c.file.size()]);
+        std::copy(c.file.begin(), c.file.end(), exact.get());
+        EXPECT_FALSE(readBmp(exact.get(), c.file.size()));
+    }
+}
+
+}  // namespace
+}  // namespace tessary

@@ -1,0 +1,89 @@
+#include "engine/codecs/image_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/codecs/format_reader.h"
+#include "tests/engine/codecs/decoded_picture.h"
+#include "tests/engine/codecs/jpeg_bytes.h"
+
+namespace tessary {
+namespace {
+
+using testing::scratchFile;
+
+class ImageReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerJpegReader();
+        registerPngReader();
+        store.put(0, *createImage(3, 3, 32));
+    }
+
+    ImageStore store;
+};
+
+const std::vector<std::uint8_t> kTinyBmp = {
+    'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+    40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,
+    4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+    10, 20, 30, 0,                                                 // one pixel
+};
+
+TEST_F(ImageReaderTest, RecognisesTheFormatByContentNotByName) {
+    const auto jpeg = testing::encodeJpeg(8, 8, JCS_GRAYSCALE,
+                                          testing::flatSamples(8, 8, {5}), JCS_GRAYSCALE);
+    ASSERT_TRUE(loadImage(store, 0, scratchFile("jpeg_named.png", jpeg).string()));
+    EXPECT_EQ(imageWidth(store, 0), 8);
+    EXPECT_EQ(store.image(0)->fileDepth, 24);
+
+    ASSERT_TRUE(loadImage(store, 0, scratchFile("bmp_named.jpg", kTinyBmp).string()));
+    EXPECT_EQ(imageWidth(store, 0), 1);
+    EXPECT_EQ(testing::bgraAt(*store.image(0), 0, 0), (std::array<int, 4>{10, 20, 30, 255}));
+}
+
+TEST_F(ImageReaderTest, AFileThatCannotBeReadLeavesTheSlotAsItWas) {
+    const Image* before = store.image(0);
+    EXPECT_FALSE(loadImage(store, 0, (std::filesystem::path(TESSARY_BINARY_DIR) / "no such file.png").string()));
+    EXPECT_EQ(store.image(0), before);
+    EXPECT_EQ(imageWidth(store, 0), 3);
+    EXPECT_FALSE(loadImage(store, 0, TESSARY_BINARY_DIR));  // a folder, not a file
+    EXPECT_EQ(imageWidth(store, 0), 3);
+}
+
+TEST_F(ImageReaderTest, BytesNothingDecodesLeaveTheSlotEmpty) {
+    std::mt19937 random(4);
+    std::vector<std::uint8_t> noise(1000);
+    for (auto& byte : noise) byte = std::uint8_t(random());
+    noise[0] = 0x42;  // not "BM", an icon, JPEG or PNG
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"random bytes", noise},
+        {"empty file", {}},
+        {"one byte", {'B'}},
+        {"icon header without entries", {0, 0, 1, 0, 0, 0}},
+        {"icon whose entry lies past the end",
+         {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0, 0xFF, 0, 0, 0, 22, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.put(0, *createImage(3, 3, 24));
+        EXPECT_FALSE(loadImage(store, 0, scratchFile("undecodable.bin", c.bytes).string()));
+        EXPECT_EQ(store.image(0), nullptr);
+    }
+}
+
+TEST_F(ImageReaderTest, ReadersAreConsultedOnceEachJpegFirst) {
+    registerPngReader();
+    registerJpegReader();
+    const auto& readers = readerRegistry();
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_STREQ(readers[0]->name, "JPEG");
+    EXPECT_STREQ(readers[1]->name, "PNG");
+}
+
+}  // namespace
+}  // namespace tessary
