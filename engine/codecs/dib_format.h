@@ -68,7 +68,6 @@ private:
     bool bitFields_;
     std::array<std::uint8_t, 256 * 3> palette_{};
     std::array<Channel, 4> channels_{};  // red, green, blue, alpha
-    bool alphaFromFourthByte_ = false;
 };
 
 }  // namespace tessary
