@@ -4,7 +4,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/codecs/format_writer.h"
+#include "engine/codecs/image_reader.h"
 #include "tests/engine/codecs/write_test_support.h"
 
 namespace tessary {
@@ -35,6 +39,8 @@ protected:
     void SetUp() override {
         registerJpegWriter();
         registerPngWriter();
+        registerJpegReader();
+        registerPngReader();
         original_ = {'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
     }
 
@@ -156,6 +162,79 @@ TEST_F(ImageWriterTest, OutputDepthDefaultsToTheFileDepth) {
         ASSERT_TRUE(saveImage(store, 0, path)) << c.name;
         EXPECT_EQ(le16(readBytes(path), 28), unsigned(c.bmpBits)) << c.name;
     }
+}
+
+// Blocks of a few colours, some half clear: what a palette file holds.
+Image fewWithAlpha(int width, int height) {
+    Image image = *createImage(width, height, 32);
+    image.fileDepth = 8;
+    const Color colours[] = {rgb(200, 10, 10), rgb(10, 200, 10), rgb(10, 10, 200)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            setPixel(image, x, y, colours[(x + 2 * y) % 3], (x + y) % 2 ? 255 : 90);
+    return image;
+}
+
+Image smooth(int width, int height) {
+    Image image = *createImage(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) setPixel(image, x, y, rgb(4 * x, 3 * y, 200 - 2 * x));
+    return image;
+}
+
+TEST_F(ImageWriterTest, SavedPicturesReadBackAsTheyWere) {
+    const std::vector<Color> four = {rgb(200, 10, 10), rgb(10, 200, 10), rgb(10, 10, 200),
+                                     rgb(250, 250, 0)};
+    struct Case {
+        const char* name;
+        ImageFormat format;
+        Image picture;
+        int depth, fileDepth;  // as read back
+        int tolerance;         // largest difference of any byte
+    };
+    const Case cases[] = {
+        {"24-bit BMP", ImageFormat::Bmp, patterned(7, 5, 24, 24), 24, 24, 0},
+        {"32-bit BMP keeps alpha", ImageFormat::Bmp, patterned(7, 5, 32, 32), 32, 32, 0},
+        {"8-bit BMP", ImageFormat::Bmp, fewColours(7, 5, 24, 8, four), 24, 8, 0},
+        {"2 bits as a 4-bit BMP", ImageFormat::Bmp, fewColours(7, 5, 24, 2, four), 24, 4, 0},
+        {"RGB PNG", ImageFormat::Png, patterned(7, 5, 24, 24), 24, 24, 0},
+        {"RGBA PNG", ImageFormat::Png, patterned(7, 5, 32, 32), 32, 32, 0},
+        {"2-bit palette PNG", ImageFormat::Png, fewColours(7, 5, 24, 2, four), 24, 2, 0},
+        {"8-bit palette PNG", ImageFormat::Png, fewColours(7, 5, 24, 8, four), 24, 8, 0},
+        // A palette with a tRNS chunk reads back as 32 bits.
+        {"palette PNG with alpha", ImageFormat::Png, fewWithAlpha(7, 5), 32, 32, 0},
+        {"JPEG", ImageFormat::Jpeg, smooth(32, 24), 24, 24, 8},
+    };
+    for (const auto& c : cases) {
+        std::string path = folder_.file("picture");
+        ImageStore store = storeWith(Image(c.picture));
+        ASSERT_TRUE(saveImage(store, 0, path, c.format)) << c.name;
+        ASSERT_TRUE(loadImage(store, 1, path)) << c.name;
+        const Image& back = *store.image(1);
+        ASSERT_EQ(back.width, c.picture.width) << c.name;
+        ASSERT_EQ(back.height, c.picture.height) << c.name;
+        EXPECT_EQ(back.depth, c.depth) << c.name;
+        EXPECT_EQ(back.fileDepth, c.fileDepth) << c.name;
+        int worst = 0;
+        for (int y = 0; y < back.height; ++y)
+            for (int x = 0; x < back.width; ++x) {
+                const std::uint8_t* want = c.picture.row(y) + x * c.picture.bytesPerPixel();
+                const std::uint8_t* got = back.row(y) + x * back.bytesPerPixel();
+                for (int i = 0; i < std::min(c.picture.bytesPerPixel(), back.bytesPerPixel()); ++i)
+                    worst = std::max(worst, std::abs(want[i] - got[i]));
+            }
+        EXPECT_LE(worst, c.tolerance) << c.name;
+    }
+}
+
+TEST_F(ImageWriterTest, FiveFiveFiveBmpSavesAgainUnchanged) {
+    std::string first = folder_.file("first.bmp"), second = folder_.file("second.bmp");
+    ImageStore store = storeWith(patterned(7, 5, 24, 16));
+    ASSERT_TRUE(saveImage(store, 0, first));
+    ASSERT_TRUE(loadImage(store, 0, first));
+    EXPECT_EQ(store.image(0)->fileDepth, 16);
+    ASSERT_TRUE(saveImage(store, 0, second));
+    EXPECT_EQ(readBytes(second), readBytes(first));
 }
 
 }  // namespace
