@@ -165,6 +165,8 @@ struct ChunkWindow {
     int end = 0;
 };
 
+constexpr int kPrefetchAhead = 2048;
+
 // Pixels [start, end) of rows a and b, as doubles, into every `stride`-th
 // entry of `window`.
 template <class Bytes, bool Whiten>
@@ -172,10 +174,16 @@ TESSARY_INLINE void fillWindow(const std::uint8_t* a, const std::uint8_t* b, int
                                ChunkWindow chunk, Lanes* window, int stride) {
     const int filled = std::min(chunk.end, inW);
     int k = chunk.start;
-    for (; k + 4 <= filled; k += 4)
+    for (; k + 4 <= filled; k += 4) {
+        // The next chunks' bytes, asked for early: the rows of a group are
+        // read as several streams at once, which the processor alone
+        // fetches too late.
+        __builtin_prefetch(a + k * 4 + kPrefetchAhead);
+        __builtin_prefetch(b + k * 4 + kPrefetchAhead);
         Bytes::template interleaveFour<Whiten>(a + k * 4, b + k * 4,
                                                window + std::size_t(k - chunk.start) * stride,
                                                stride);
+    }
     for (; k < filled; ++k)
         window[std::size_t(k - chunk.start) * stride].v =
             toDoubles<Whiten>(loadPair(a + k * 4, b + k * 4));

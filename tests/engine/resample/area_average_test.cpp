@@ -51,6 +51,23 @@ TEST(AreaAverageTest, WholeRatiosGiveEachBlockItsMeanRoundedHalfUp) {
         }
 }
 
+TEST(AreaAverageTest, LargeBlocksRoundTheirMeanHalfUpToo) {
+    // Blocks of 300 pixels: past what small blocks keep in narrow sums and
+    // look up instead of dividing. Alternating 100 and 101 average 100.5.
+    const struct {
+        const char* name;
+        int width, height;
+    } cases[] = {{"300 across", 300, 1}, {"300 down", 1, 300}, {"300 x 300", 300, 300}};
+    for (const auto& c : cases) {
+        Image source = *createImage(c.width, c.height, 24);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                for (int b = 0; b < 3; ++b)
+                    source.row(y)[x * 3 + b] = std::uint8_t(100 + (x + y) % 2 + 50 * b);
+        EXPECT_EQ(rowOf(averaged(source, 1, 1), 0), (std::vector<int>{101, 151, 201})) << c.name;
+    }
+}
+
 TEST(AreaAverageTest, PixelsCutByAnEdgeCountByTheirShareOnEachSide) {
     // Three pixels into two: the middle one gives half of itself to each.
     // Left: (2a + b) / 3, right: (b + 2c) / 3.
