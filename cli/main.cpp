@@ -1,13 +1,47 @@
+// tessary-cli: the window's picture commands for many pictures and for scripts.
 #include <cstdio>
-#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <vector>
 
-static const char kUsage[] = "usage: tessary-cli INPUT [OPERATION...] (-o OUTPUT | --in-place | --info)\n";
+#include "cli/batch_run.h"
+#include "cli/cli_options.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "tessary-cli: %s\n%s", message.c_str(), tessary::kCliUsage);
+    return 2;
+}
+
+// -o may not reach INPUT under another name (a link, "./", a different case
+// on a folding file system): INPUT is written only when --in-place says so.
+bool namesSameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::fputs(kUsage, stdout);
+    using namespace tessary;
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const CliParseResult parsed = parseCliArguments(arguments);
+    if (parsed.outcome == CliParseOutcome::Help) {
+        std::fputs(kCliUsage, stdout);
         return 0;
     }
-    std::fputs(kUsage, stderr);
-    return 2;
+    if (parsed.outcome == CliParseOutcome::UsageError) return usageError(parsed.error);
+    const CliOptions& options = parsed.options;
+    if (!options.inPlace && !options.output.empty() && namesSameFile(options.input, options.output))
+        return usageError("-o names INPUT itself; --in-place writes over INPUT");
+
+    // The same readers and writers as the window, in the same order.
+    registerJpegReader();
+    registerPngReader();
+    registerJpegWriter();
+    registerPngWriter();
+    return runBatch(options, stdout, stderr);
 }

@@ -1,0 +1,83 @@
+#include "cli/batch_run.h"
+
+#include "app/app_state.h"
+#include "app/canvas_event.h"
+#include "app/command_ids.h"
+#include "cli/save_format.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+#include "tools/area_brush.h"
+#include "tools/gray.h"
+#include "tools/whole_mosaic.h"
+
+namespace tessary {
+
+namespace {
+
+// There is no window: repaints and check marks have nowhere to go.
+class NoScreen final : public ToolScreen {
+public:
+    void setMenuCheck(int, bool) override {}
+    void redrawCanvas() override {}
+    void redrawWithBrush() override {}
+};
+
+void pressAt(AppState& state, ToolScreen& screen, int commandId, int x, int y) {
+    selectAreaTool(state, screen, commandId);
+    CanvasEvent press;
+    press.kind = CanvasEventKind::LeftButtonDown;
+    press.mouseX = x;
+    press.mouseY = y;
+    press.buttons = LeftButton;
+    onCanvasEvent(state, screen, press);
+}
+
+void run(AppState& state, ToolScreen& screen, const BatchOperation& operation) {
+    switch (operation.step) {
+        case BatchStep::SetBlockSize:
+            state.blockSize = operation.value;
+            break;
+        case BatchStep::MosaicAll:
+            mosaicAll(state, screen);
+            break;
+        case BatchStep::GrayAll:
+            grayAll(state, screen);
+            break;
+        case BatchStep::MosaicAt:
+            pressAt(state, screen, CmdMosaicArea, operation.x, operation.y);
+            break;
+        case BatchStep::GrayAt:
+            pressAt(state, screen, CmdGrayArea, operation.x, operation.y);
+            break;
+    }
+}
+
+}  // namespace
+
+int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
+    AppState state;
+    NoScreen screen;
+    if (!loadImage(state.images, workImage, options.input)) {
+        std::fprintf(errors, "can't read %s\n", options.input.c_str());
+        return 1;
+    }
+    state.currentPath = options.input;
+    for (const BatchOperation& operation : options.operations) run(state, screen, operation);
+
+    if (!options.output.empty() &&
+        !saveImage(state.images, workImage, options.output, saveFormatFor(options.output),
+                   options.outputDepth)) {
+        std::fprintf(errors, "can't write %s\n", options.output.c_str());
+        return 1;
+    }
+    if (options.info) {
+        const Image* image = imageRef(state.images, workImage);
+        const Image none;
+        const Image& shown = image ? *image : none;
+        std::fprintf(output, "%d %d %d %d\n", int(shown.width), int(shown.height),
+                     int(shown.depth), int(shown.fileDepth));
+    }
+    return 0;
+}
+
+}  // namespace tessary

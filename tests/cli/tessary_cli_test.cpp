@@ -1,0 +1,237 @@
+// Runs the built tessary-cli as a script would, and checks what it leaves on
+// disk against the same commands run in process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/canvas_event.h"
+#include "app/command_ids.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+#include "tests/tools/tool_test_support.h"
+#include "tools/area_brush.h"
+#include "tools/gray.h"
+#include "tools/whole_mosaic.h"
+
+namespace tessary {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string line(const char* words, const std::string& path) {
+    return std::string(words).append(path).append("\n");
+}
+
+std::string quoted(const std::string& text) {
+    std::string q = "'";
+    for (char c : text) q.append(c == '\'' ? "'\\''" : std::string(1, c));
+    return q.append("'");
+}
+
+class TessaryCliTest : public testing::Test {
+protected:
+    void SetUp() override {
+        registerJpegReader();
+        registerPngReader();
+        registerJpegWriter();
+        registerPngWriter();
+        std::string name = "tessary-cli-";
+        name.append(std::to_string(getpid())).append("-");
+        name.append(testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / name;
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    CliRun run(const std::vector<std::string>& arguments) const {
+        std::string command = quoted(TESSARY_BINARY_DIR "/cli/tessary-cli");
+        for (const std::string& a : arguments) command.append(" ").append(quoted(a));
+        command.append(" >").append(quoted(path("stdout")));
+        command.append(" 2>").append(quoted(path("stderr")));
+        const int raw = std::system(command.c_str());
+        CliRun result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = readFile(path("stdout"));
+        result.err = readFile(path("stderr"));
+        return result;
+    }
+
+    // Writes a picture built in code, the way the window would save it.
+    std::string write(const std::string& name, const Image& image, ImageFormat format) const {
+        ImageStore store;
+        store.put(0, Image(image));
+        EXPECT_TRUE(saveImage(store, 0, path(name), format));
+        return path(name);
+    }
+
+    static Image read(const std::string& file) {
+        ImageStore store;
+        EXPECT_TRUE(loadImage(store, 0, file)) << file;
+        const Image* image = store.image(0);
+        return image ? *image : Image();
+    }
+
+private:
+    fs::path folder_;
+};
+
+// The window's own handlers, run on the picture read back from disk.
+Image inProcess(const std::string& input, void (*operations)(AppState&, ToolScreen&)) {
+    AppState state;
+    test::RecordingScreen screen;
+    EXPECT_TRUE(loadImage(state.images, workImage, input));
+    operations(state, screen);
+    return *state.images.image(workImage);
+}
+
+TEST_F(TessaryCliTest, RunsTheOperationsInOrderAsTheWindowWould) {
+    const std::string input = write("in.bmp", test::picture(230, 170, 24, test::patterned),
+                                    ImageFormat::Bmp);
+    const std::string inputBytes = readFile(input);
+    const CliRun r = run({input, "--mosaic-at", "37,52", "--gray-at", "-3,120", "--block", "4",
+                       "--mosaic", "--block", "15", "--gray-at", "200,160", "-o", path("out.bmp"),
+                       "--info"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "230 170 24 24\n");
+    EXPECT_EQ(readFile(input), inputBytes) << "INPUT was written";
+
+    const Image expected = inProcess(input, [](AppState& state, ToolScreen& screen) {
+        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, 37, 52, 1});
+        selectAreaTool(state, screen, CmdGrayArea);
+        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, -3, 120, 1});
+        state.blockSize = 4;
+        mosaicAll(state, screen);
+        state.blockSize = 15;
+        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, 200, 160, 1});
+    });
+    const Image written = read(path("out.bmp"));
+    EXPECT_EQ(written.width, 230);
+    EXPECT_EQ(written.pixels, expected.pixels);
+}
+
+TEST_F(TessaryCliTest, InPlaceWritesOverInputInItsOwnFormat) {
+    const std::string input = write("photo.PNG", test::picture(40, 30, 32, test::patterned,
+                                                               [](int x, int) {
+                                                                   return std::uint8_t(x * 6);
+                                                               }),
+                                    ImageFormat::Png);
+    const Image expected = inProcess(input, grayAll);
+    const CliRun r = run({"--gray", input, "--in-place"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(input).substr(1, 3), "PNG");
+    const Image written = read(input);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const Color c = test::colourAt(written, x, y);
+            ASSERT_EQ(redOf(c), greenOf(c));
+            ASSERT_EQ(redOf(c), blueOf(c));
+            ASSERT_EQ(test::alphaAt(written, x, y), x * 6);
+        }
+    EXPECT_EQ(written.pixels, expected.pixels);
+}
+
+TEST_F(TessaryCliTest, OutputFormatFollowsTheExtensionAndDepthTheOption) {
+    const std::string input = write("in.bmp", test::picture(16, 8, 24, test::patterned),
+                                    ImageFormat::Bmp);
+    struct Case {
+        std::vector<std::string> options;
+        const char* name;
+        std::string magic;  // the first bytes of the file
+        const char* info;   // read back
+    };
+    const Case cases[] = {
+        {{}, "a.jpg", "\xFF\xD8", "16 8 24 24\n"},
+        {{}, "a.JPEG", "BM", "16 8 24 24\n"},
+        {{}, "a.Png", "\x89PNG", "16 8 24 24\n"},
+        {{"--depth", "8"}, "b.bmp", "BM", "16 8 24 8\n"},
+        {{"--depth", "1"}, "b.png", "\x89PNG", "16 8 24 1\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{input, "--gray", "-o", path(c.name)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const CliRun r = run(arguments);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(readFile(path(c.name)).substr(0, c.magic.size()), c.magic) << c.name;
+        EXPECT_EQ(run({path(c.name), "--info"}).out, c.info) << c.name;
+    }
+}
+
+TEST_F(TessaryCliTest, FailuresSayOneLineAndLeaveFilesAlone) {
+    const std::string input = write("in.bmp", test::picture(16, 8, 24, test::patterned),
+                                    ImageFormat::Bmp);
+    const std::string inputBytes = readFile(input);
+    std::ofstream(path("notes.bmp")) << "not a picture";
+    const std::string missing = path("missing.bmp");
+    const std::string noFolder = path("no/such/folder/out.bmp");
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string err;  // the whole of stderr, or its first line for usage errors
+    };
+    const Case cases[] = {
+        {{missing, "--gray", "-o", path("out.bmp")}, 1, line("can't read ", missing)},
+        {{path("notes.bmp"), "--info"}, 1, line("can't read ", path("notes.bmp"))},
+        {{input, "--mosaic", "-o", noFolder}, 1, line("can't write ", noFolder)},
+        {{input, "--gray", "-o", input}, 2, "tessary-cli: -o names INPUT itself; --in-place "
+                                            "writes over INPUT"},
+        {{input, "--gray", "-o", path("./in.bmp")}, 2, "tessary-cli: -o names INPUT itself; "
+                                                       "--in-place writes over INPUT"},
+        {{input, "--block", "16", "--mosaic", "-o", path("out.bmp")}, 2,
+         "tessary-cli: block size must be 2..15, not 16"},
+        {{input, "--mosaic-at", "3;4", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --mosaic-at takes X,Y, not 3;4"},
+        {{input, "--gray"}, 2,
+         "tessary-cli: nothing to write: give -o OUTPUT, --in-place or --info"},
+        {{input, "--sharpen", "-o", path("out.bmp")}, 2, "tessary-cli: unknown option --sharpen"},
+        {{}, 2, "tessary-cli: no INPUT"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.arguments) shown.append(a).append(" ");
+        const CliRun r = run(c.arguments);
+        EXPECT_EQ(r.status, c.status) << shown;
+        EXPECT_EQ(r.out, "") << shown;
+        if (c.status == 2) {
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << shown;
+            EXPECT_NE(r.err.find("\nusage: tessary-cli INPUT"), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(r.err, c.err) << shown;
+        }
+        EXPECT_FALSE(fs::exists(path("out.bmp"))) << shown;
+        EXPECT_EQ(readFile(input), inputBytes) << shown;
+    }
+    EXPECT_FALSE(fs::exists(path("no")));
+}
+
+TEST_F(TessaryCliTest, HelpPrintsTheUsage) {
+    const CliRun r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: tessary-cli INPUT [OPERATION...]", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+}  // namespace
+}  // namespace tessary
