@@ -60,16 +60,19 @@ void BM_MemcpyPhoto24(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyPhoto24)->Apply(sideBySide);
 
+// Arg: threads, 0 for every core.
 void BM_CubicShrinkPhoto32(benchmark::State& state) {
     const Image& source = photo(32);
     Image target = *createImage(kMosaicWidth, kMosaicHeight, 32);
+    const int threads = int(state.range(0));
     for (auto _ : state) {
         smoothResample(source.pixels.data(), source.width, source.height, target.pixels.data(),
-                       target.width, target.height);
+                       target.width, target.height, threads);
         benchmark::ClobberMemory();
     }
+    state.SetLabel(threads ? std::to_string(threads) + " thread" : "every core");
 }
-BENCHMARK(BM_CubicShrinkPhoto32)->Apply(sideBySide);
+BENCHMARK(BM_CubicShrinkPhoto32)->Arg(0)->Arg(1)->Apply(sideBySide);
 
 void BM_AreaAveragePhoto24(benchmark::State& state) {
     const Image& source = photo(24);

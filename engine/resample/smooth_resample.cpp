@@ -1,10 +1,12 @@
 #include "engine/resample/smooth_resample.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -29,6 +31,11 @@ constexpr double kQ2 = (6.0 * kB + 30.0 * kC) / 6.0;
 constexpr double kQ3 = (-kB - 6.0 * kC) / 6.0;
 
 constexpr double kSupport = 2.0;
+
+// Large pictures are filtered by up to this many threads, each with at
+// least kPixelsPerWorker source pixels to work on.
+constexpr int kMaxWorkers = 8;
+constexpr std::int64_t kPixelsPerWorker = 1 << 18;
 
 // These vectors never cross a library boundary, so GCC's note that their
 // calling convention differs with AVX says nothing here.
@@ -266,9 +273,10 @@ TESSARY_INLINE void filterRowsWith(const WeightTable& table, const ChunkWindow* 
 // while every tap of the span goes by; what is left, two and then one.
 template <class Bytes, bool Whiten>
 TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8_t* input,
-                                      int columnCount, std::uint8_t* output, int outH) {
+                                      int columnCount, std::uint8_t* output, int firstOut,
+                                      int endOut) {
     const std::size_t pitch = std::size_t(columnCount) * 4;
-    for (int i = 0; i < outH; ++i) {
+    for (int i = firstOut; i < endOut; ++i) {
         const WeightSpan span = table.spans[std::size_t(i)];
         const double* w = table.weightsOf(i) - span.first;
         const std::uint8_t* in = input + std::size_t(span.first) * pitch;
@@ -317,12 +325,12 @@ TESSARY_INLINE void filterRowsFor(const WeightTable& table, const ChunkWindow* c
 
 template <class Bytes>
 TESSARY_INLINE void filterColumnsFor(const WeightTable& table, const std::uint8_t* input,
-                                     int columnCount, std::uint8_t* output, int outH,
-                                     bool whiten) {
+                                     int columnCount, std::uint8_t* output, int firstOut,
+                                     int endOut, bool whiten) {
     if (whiten)
-        filterColumnsWith<Bytes, true>(table, input, columnCount, output, outH);
+        filterColumnsWith<Bytes, true>(table, input, columnCount, output, firstOut, endOut);
     else
-        filterColumnsWith<Bytes, false>(table, input, columnCount, output, outH);
+        filterColumnsWith<Bytes, false>(table, input, columnCount, output, firstOut, endOut);
 }
 
 // Built twice, for AVX2 and for any x86-64, and picked when the program starts.
@@ -342,8 +350,8 @@ void filterRowsPortable(const WeightTable& table, const ChunkWindow* chunks, Lan
 
 TESSARY_PORTABLE_CODE
 void filterColumnsPortable(const WeightTable& table, const std::uint8_t* input, int columnCount,
-                           std::uint8_t* output, int outH, bool whiten) {
-    filterColumnsFor<PortableBytes>(table, input, columnCount, output, outH, whiten);
+                           std::uint8_t* output, int firstOut, int endOut, bool whiten) {
+    filterColumnsFor<PortableBytes>(table, input, columnCount, output, firstOut, endOut, whiten);
 }
 
 #if defined(__x86_64__)
@@ -355,11 +363,10 @@ void filterColumnsPortable(const WeightTable& table, const std::uint8_t* input, 
     filterRowsFor<Avx512Bytes>(table, chunks, window, rowCount, input, inW, output, outW, whiten);
 }
 
-[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterColumnsAvx512(const WeightTable& table,
-                                                         const std::uint8_t* input,
-                                                         int columnCount, std::uint8_t* output,
-                                                         int outH, bool whiten) {
-    filterColumnsFor<Avx512Bytes>(table, input, columnCount, output, outH, whiten);
+[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterColumnsAvx512(
+    const WeightTable& table, const std::uint8_t* input, int columnCount, std::uint8_t* output,
+    int firstOut, int endOut, bool whiten) {
+    filterColumnsFor<Avx512Bytes>(table, input, columnCount, output, firstOut, endOut, whiten);
 }
 
 bool hasAvx512() {
@@ -370,8 +377,43 @@ bool hasAvx512() {
 }
 #endif
 
+// Runs work(begin, end, worker) over bands of [0, count), one per worker,
+// the first on the calling thread. Every band's bytes are what one thread
+// would make of them, since no sum crosses a row. A helper thread that
+// can't be started leaves its band to the calling thread.
+template <class Work>
+void shareOut(int count, int workers, const Work& work) {
+    std::array<std::thread, kMaxWorkers> helpers;
+    std::array<bool, kMaxWorkers> started{};
+    const auto bandStart = [&](int w) { return int(std::int64_t(count) * w / workers); };
+    for (int w = 1; w < workers; ++w) {
+        try {
+            helpers[std::size_t(w)] = std::thread(work, bandStart(w), bandStart(w + 1), w);
+            started[std::size_t(w)] = true;
+        } catch (const std::exception&) {
+        }
+    }
+    work(0, bandStart(1), 0);
+    for (int w = 1; w < workers; ++w) {
+        if (started[std::size_t(w)])
+            helpers[std::size_t(w)].join();
+        else
+            work(bandStart(w), bandStart(w + 1), w);
+    }
+}
+
+// Threads pay off only on large pictures; a brush patch stays on one.
+int workersFor(std::int64_t pixels, int threads) {
+    if (threads <= 0) {
+        if (pixels < kPixelsPerWorker) return 1;
+        threads = int(std::min<std::int64_t>(std::thread::hardware_concurrency(),
+                                             pixels / kPixelsPerWorker));
+    }
+    return std::clamp(threads, 1, kMaxWorkers);
+}
+
 void horizontalPass(int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output,
-                    int outW, bool whitenTransparent) {
+                    int outW, bool whitenTransparent, int threads) {
     const WeightTable table = buildWeightTable(outW, inW);
     const int chunkCount = (outW + kChunk - 1) / kChunk;
     std::vector<ChunkWindow> chunks(static_cast<std::size_t>(chunkCount));
@@ -385,25 +427,39 @@ void horizontalPass(int rowCount, const std::uint8_t* input, int inW, std::uint8
         }
         windowSize = std::max(windowSize, chunk.end - chunk.start);
     }
-    // Room for two row pairs side by side.
-    std::vector<Lanes> window(static_cast<std::size_t>(windowSize) * 2);
+    const int workers = workersFor(std::int64_t(inW) * rowCount, threads);
+    // Each worker's window has room for two row pairs side by side.
+    std::vector<std::vector<Lanes>> windows(static_cast<std::size_t>(workers));
+    for (auto& window : windows) window.resize(std::size_t(windowSize) * 2);
+
+    const std::size_t inPitch = std::size_t(inW) * 4;
+    const std::size_t outPitch = std::size_t(outW) * 4;
+    shareOut(rowCount, workers, [&](int begin, int end, int worker) {
+        const std::uint8_t* in = input + std::size_t(begin) * inPitch;
+        std::uint8_t* out = output + std::size_t(begin) * outPitch;
+        Lanes* window = windows[std::size_t(worker)].data();
 #if defined(__x86_64__)
-    if (hasAvx512())
-        return filterRowsAvx512(table, chunks.data(), window.data(), rowCount, input, inW, output,
-                                outW, whitenTransparent);
+        if (hasAvx512())
+            return filterRowsAvx512(table, chunks.data(), window, end - begin, in, inW, out, outW,
+                                    whitenTransparent);
 #endif
-    filterRowsPortable(table, chunks.data(), window.data(), rowCount, input, inW, output, outW,
-                       whitenTransparent);
+        filterRowsPortable(table, chunks.data(), window, end - begin, in, inW, out, outW,
+                           whitenTransparent);
+    });
 }
 
 void verticalPass(const std::uint8_t* input, int columnCount, int inH, std::uint8_t* output,
-                  int outH, bool whitenTransparent) {
+                  int outH, bool whitenTransparent, int threads) {
     const WeightTable table = buildWeightTable(outH, inH);
+    const int workers = workersFor(std::int64_t(columnCount) * inH, threads);
+    shareOut(outH, workers, [&](int begin, int end, int) {
 #if defined(__x86_64__)
-    if (hasAvx512())
-        return filterColumnsAvx512(table, input, columnCount, output, outH, whitenTransparent);
+        if (hasAvx512())
+            return filterColumnsAvx512(table, input, columnCount, output, begin, end,
+                                       whitenTransparent);
 #endif
-    filterColumnsPortable(table, input, columnCount, output, outH, whitenTransparent);
+        filterColumnsPortable(table, input, columnCount, output, begin, end, whitenTransparent);
+    });
 }
 
 }  // namespace
@@ -452,16 +508,16 @@ WeightTable buildWeightTable(int outSize, int inSize) {
 }
 
 void filterRows(int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output, int outW) {
-    horizontalPass(rowCount, input, inW, output, outW, false);
+    horizontalPass(rowCount, input, inW, output, outW, false, 0);
 }
 
 void filterColumns(const std::uint8_t* input, int columnCount, int inH, std::uint8_t* output,
                    int outH) {
-    verticalPass(input, columnCount, inH, output, outH, false);
+    verticalPass(input, columnCount, inH, output, outH, false, 0);
 }
 
 bool smoothResample(const std::uint8_t* source, int srcW, int srcH, std::uint8_t* destination,
-                    int dstW, int dstH) {
+                    int dstW, int dstH, int threads) {
     // The intermediate is rounded to bytes, so the pass order changes the
     // result; running the shrinking axis first keeps it the smaller of the two.
     const bool verticalFirst = std::int64_t(srcH) * dstW > std::int64_t(srcW) * dstH;
@@ -469,13 +525,13 @@ bool smoothResample(const std::uint8_t* source, int srcW, int srcH, std::uint8_t
         if (verticalFirst) {
             auto between = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(srcW) *
                                                                           std::size_t(dstH) * 4);
-            verticalPass(source, srcW, srcH, between.get(), dstH, true);
-            horizontalPass(dstH, between.get(), srcW, destination, dstW, false);
+            verticalPass(source, srcW, srcH, between.get(), dstH, true, threads);
+            horizontalPass(dstH, between.get(), srcW, destination, dstW, false, threads);
         } else {
             auto between = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(dstW) *
                                                                           std::size_t(srcH) * 4);
-            horizontalPass(srcH, source, srcW, between.get(), dstW, true);
-            verticalPass(between.get(), dstW, srcH, destination, dstH, false);
+            horizontalPass(srcH, source, srcW, between.get(), dstW, true, threads);
+            verticalPass(between.get(), dstW, srcH, destination, dstH, false, threads);
         }
     } catch (const std::bad_alloc&) {
         return false;

@@ -46,8 +46,10 @@ void filterColumns(const std::uint8_t* input, int columnCount, int inH, std::uin
 // white, so they pull their neighbours towards white rather than towards
 // whatever colour they happen to store; the source itself is left as it was.
 // Fails only when memory for a weight table or the intermediate picture
-// can't be had. All sizes are at least 1.
+// can't be had. All sizes are at least 1. Large pictures are shared out
+// among `threads` threads, or with 0 among the processor's cores; the bytes
+// are the same however many there are.
 bool smoothResample(const std::uint8_t* source, int srcW, int srcH, std::uint8_t* destination,
-                    int dstW, int dstH);
+                    int dstW, int dstH, int threads = 0);
 
 }  // namespace tessary

@@ -28,9 +28,10 @@ Bytes repeated(const Bytes& pixel, int times) {
     return bytes;
 }
 
-Bytes resampled(const Bytes& source, int srcW, int srcH, int dstW, int dstH) {
+Bytes resampled(const Bytes& source, int srcW, int srcH, int dstW, int dstH, int threads = 0) {
     Bytes destination(std::size_t(dstW) * dstH * 4, 0xCD);
-    EXPECT_TRUE(smoothResample(source.data(), srcW, srcH, destination.data(), dstW, dstH));
+    EXPECT_TRUE(
+        smoothResample(source.data(), srcW, srcH, destination.data(), dstW, dstH, threads));
     return destination;
 }
 
@@ -213,7 +214,7 @@ Bytes plainResample(Bytes source, int srcW, int srcH, int dstW, int dstH) {
     return plainPass(plainPass(source, srcH, srcW, dstW, true), dstW, srcH, dstH, false);
 }
 
-TEST(SmoothResampleTest, MatchesThePlainStepsByteForByte) {
+TEST(SmoothResampleTest, MatchesThePlainStepsByteForByteOnAnyNumberOfThreads) {
     const struct {
         int srcW, srcH, dstW, dstH;
     } sizes[] = {
@@ -226,9 +227,12 @@ TEST(SmoothResampleTest, MatchesThePlainStepsByteForByte) {
         Bytes source = noise(s.srcW, s.srcH, seed++);
         // Some transparent pixels, whose stored colour must not count.
         for (std::size_t i = 3; i < source.size(); i += 4 * 5) source[i] = 0;
-        EXPECT_EQ(resampled(source, s.srcW, s.srcH, s.dstW, s.dstH),
-                  plainResample(source, s.srcW, s.srcH, s.dstW, s.dstH))
-            << s.srcW << " x " << s.srcH << " -> " << s.dstW << " x " << s.dstH;
+        const Bytes expected = plainResample(source, s.srcW, s.srcH, s.dstW, s.dstH);
+        // More threads than rows leaves some of them nothing to do.
+        for (int threads : {1, 3, 8})
+            EXPECT_EQ(resampled(source, s.srcW, s.srcH, s.dstW, s.dstH, threads), expected)
+                << s.srcW << " x " << s.srcH << " -> " << s.dstW << " x " << s.dstH << " on "
+                << threads << " threads";
     }
 }
 
