@@ -136,7 +136,7 @@ struct Avx512Bytes {
         return pixels;
     }
     [[gnu::target(TESSARY_AVX512)]] inline static void widen(__m128i pixels, Double8& first,
-                                                                     Double8& second) {
+                                                             Double8& second) {
         const __m512i wide = _mm512_cvtepu8_epi32(pixels);
         first = Double8(_mm512_cvtepi32_pd(_mm512_castsi512_si256(wide)));
         second = Double8(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(wide, 1)));
@@ -152,8 +152,7 @@ struct Avx512Bytes {
     }
     template <bool Whiten>
     [[gnu::target(TESSARY_AVX512)]] inline static void loadFour(const std::uint8_t* p,
-                                                                        Double8& first,
-                                                                        Double8& second) {
+                                                                Double8& first, Double8& second) {
         widen(whitened<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), first,
               second);
     }
@@ -311,8 +310,8 @@ TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8
     }
 }
 
-// One function per instruction set; each allocates nothing, so that memory
-// is had before any of them runs.
+// One function per instruction set. None of them allocates: an exception
+// can't pass through GCC's cloned functions, so memory is had beforehand.
 template <class Bytes>
 TESSARY_INLINE void filterRowsFor(const WeightTable& table, const ChunkWindow* chunks,
                                   Lanes* window, int rowCount, const std::uint8_t* input, int inW,
