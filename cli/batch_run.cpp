@@ -61,7 +61,6 @@ int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
         std::fprintf(errors, "can't read %s\n", options.input.c_str());
         return 1;
     }
-    state.currentPath = options.input;
     for (const BatchOperation& operation : options.operations) run(state, screen, operation);
 
     if (!options.output.empty() &&
@@ -71,11 +70,11 @@ int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
         return 1;
     }
     if (options.info) {
+        // The tools never empty the slot; were it empty, it would read as 0 x 0.
         const Image* image = imageRef(state.images, workImage);
-        const Image none;
-        const Image& shown = image ? *image : none;
-        std::fprintf(output, "%d %d %d %d\n", int(shown.width), int(shown.height),
-                     int(shown.depth), int(shown.fileDepth));
+        std::fprintf(output, "%d %d %d %d\n", imageWidth(state.images, workImage),
+                     imageHeight(state.images, workImage), image ? int(image->depth) : 0,
+                     image ? int(image->fileDepth) : 0);
     }
     return 0;
 }

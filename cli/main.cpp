@@ -1,6 +1,7 @@
 // tessary-cli: the window's picture commands for many pictures and for scripts.
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
