@@ -6,8 +6,9 @@
 // everything smaller goes to malloc as before. (Keeping freed mappings for
 // the next block measured no faster and raised the peak.)
 //
-// The batch command runs on one thread and holds a handful of large blocks
-// at a time, so a small table without a lock keeps track of them.
+// Every block starts with a small header saying where it came from, so
+// freeing needs no shared table and no lock: the resizer's helper threads
+// allocate and free too.
 #include <sys/mman.h>
 
 #include <cstddef>
@@ -17,44 +18,40 @@
 namespace {
 
 constexpr std::size_t kLargeBlock = std::size_t(8) << 20;
-constexpr int kMaxMappings = 32;
 
-struct Mapping {
-    void* start;
-    std::size_t length;
+// Keeps the block after it at the alignment operator new promises.
+struct alignas(__STDCPP_DEFAULT_NEW_ALIGNMENT__) BlockHeader {
+    std::size_t mappedLength;  // 0 for a block from malloc
 };
 
-Mapping mappings[kMaxMappings];
-int mappingCount = 0;
-
-void* mapLarge(std::size_t size) {
-    if (mappingCount == kMaxMappings) return nullptr;
-    void* start = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (start == MAP_FAILED) return nullptr;
-    // Only advice: without transparent huge pages the block works as it is.
-    madvise(start, size, MADV_HUGEPAGE);
-    mappings[mappingCount++] = {start, size};
-    return start;
-}
-
-bool unmapLarge(void* start) {
-    for (int i = 0; i < mappingCount; ++i) {
-        if (mappings[i].start != start) continue;
-        munmap(start, mappings[i].length);
-        mappings[i] = mappings[--mappingCount];
-        return true;
-    }
-    return false;
-}
-
 void* allocate(std::size_t size) noexcept {
-    if (size >= kLargeBlock)
-        if (void* block = mapLarge(size)) return block;
-    return std::malloc(size ? size : 1);
+    if (size > std::size_t(-1) - sizeof(BlockHeader)) return nullptr;
+    const std::size_t total = size + sizeof(BlockHeader);
+    BlockHeader* header = nullptr;
+    if (size >= kLargeBlock) {
+        void* start = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                           -1, 0);
+        if (start != MAP_FAILED) {
+            // Only advice: without transparent huge pages the block works as it is.
+            madvise(start, total, MADV_HUGEPAGE);
+            header = new (start) BlockHeader{total};
+        }
+    }
+    if (!header) {
+        void* start = std::malloc(total);
+        if (!start) return nullptr;
+        header = new (start) BlockHeader{0};
+    }
+    return header + 1;
 }
 
 void release(void* block) noexcept {
-    if (mappingCount == 0 || !unmapLarge(block)) std::free(block);
+    if (!block) return;
+    BlockHeader* header = static_cast<BlockHeader*>(block) - 1;
+    if (header->mappedLength)
+        munmap(header, header->mappedLength);
+    else
+        std::free(header);
 }
 
 void* allocateOrThrow(std::size_t size) {
