@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/resample/area_average.h"
 #include "engine/resample/raw_stretch.h"
