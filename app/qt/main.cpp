@@ -1,15 +1,27 @@
 #include <QApplication>
-#include <QMainWindow>
-#include <QWidget>
+#include <optional>
+#include <string>
+
+#include "app/qt/main_window.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Tessary 0.9a");
-    auto* canvas = new QWidget(&window);
-    canvas->setFixedSize(640, 480);
-    canvas->setStyleSheet("background: white");
-    window.setCentralWidget(canvas);
-    window.show();
-    return app.exec();
+    // The first argument is the picture, whatever it looks like; Qt is given
+    // none of the arguments, so a file named like one of its options still opens.
+    std::optional<std::string> picture;
+    if (argc > 1) picture = argv[1];
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+
+    // Before the first open: readers are tried in the order registered.
+    tessary::registerJpegReader();
+    tessary::registerPngReader();
+    tessary::registerJpegWriter();
+    tessary::registerPngWriter();
+
+    tessary::MainWindow window;
+    window.startUp(picture);
+    application.exec();
+    return 0;
 }

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+namespace tessary {
+
+class CanvasBuffer;
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+};
+
+// Everything the window's handlers ask of the screen, so that each of them
+// runs the same with the real window and with a scripted one in a test.
+// Sizes and positions are in device pixels: one picture pixel is one of them.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The modal open dialog; an empty string when the user cancels.
+    virtual std::string chooseFileToOpen() = 0;
+    // A modal message box titled "error" with one OK button and no icon.
+    virtual void showError(const std::string& text) = 0;
+
+    // The whole primary screen, the taskbar's area included.
+    virtual ScreenSize desktopSize() = 0;
+    // Puts the top-left corner of the window's outer frame at (x, y).
+    virtual void moveWindow(int x, int y) = 0;
+    // The canvas, and with it the window's area below the menu bar, becomes
+    // width x height.
+    virtual void resizeCanvas(int width, int height) = 0;
+    virtual void setTitle(const std::string& title) = 0;
+    virtual void setMenuCheck(int commandId, bool checked) = 0;
+
+    // Puts the buffer on screen before returning: every repaint is seen at once.
+    virtual void showCanvas(const CanvasBuffer& canvas) = 0;
+
+    // Ends the program with exit code 0 once the current handler returns.
+    virtual void quit() = 0;
+};
+
+}  // namespace tessary

@@ -1,0 +1,215 @@
+#include "app/qt/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QShortcut>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "app/block_size.h"
+#include "app/command_ids.h"
+#include "app/event_dispatch.h"
+#include "app/open_image.h"
+
+namespace tessary {
+
+MainWindow::MainWindow()
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      canvas_(new ImageCanvas(this)),
+      startDirectory_(QDir::currentPath()) {
+    setWindowTitle(QString::fromStdString(shell_.state.baseTitle));
+    setCentralWidget(canvas_);
+    // The window takes exactly the size of the menu bar above the canvas, so
+    // no row of the picture is hidden, and the user can't resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    connect(canvas_, &ImageCanvas::input, this,
+            [this](const CanvasEvent& event) { dispatch(AppEvent::canvasInput(event)); });
+    connect(canvas_, &ImageCanvas::filesDropped, this,
+            [this](const std::vector<std::string>& paths) { dispatch(AppEvent::drop(paths)); });
+    // The wheel counts anywhere in the window, the menu bar included, and
+    // Escape whatever has the focus; both are caught before any widget sees them.
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::startUp(const std::optional<std::string>& picture) {
+    layout()->activate();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QSize outer = frameGeometry().size();
+    move(screen.x() + centredOrigin(screen.width(), outer.width()),
+         screen.y() + centredOrigin(screen.height(), outer.height()));
+    show();
+    activateWindow();
+    // The picture is opened first, so a message about it appears before the
+    // menu exists.
+    if (picture) {
+        openImageFile(shell_, *picture);
+        shell_.redrawCanvas();
+    }
+    canvas_->setAcceptDrops(true);
+    buildMenu();
+}
+
+QAction* MainWindow::action(int commandId) const {
+    if (commandId < 0 || std::size_t(commandId) >= actions_.size()) return nullptr;
+    return actions_[std::size_t(commandId)];
+}
+
+void MainWindow::buildMenu() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu("File");
+    addCommand(file, "Open...\tCtrl+O", CmdOpen);
+    addCommand(file, "Save\tCtrl+S", CmdSave);
+    file->addSeparator();
+    addCommand(file, "Quit\tCtrl+Q", CmdQuit);
+    QMenu* image = bar->addMenu("Image");
+    QMenu* gray = image->addMenu("Gray");
+    addCommand(gray, "All", CmdGrayAll);
+    addCommand(gray, "Area", CmdGrayArea);
+    QMenu* mosaic = image->addMenu("Tessary");
+    addCommand(mosaic, "All", CmdMosaicAll);
+    addCommand(mosaic, "Area", CmdMosaicArea);
+    action(CmdGrayArea)->setCheckable(true);
+    action(CmdMosaicArea)->setCheckable(true);
+    setMenuCheck(CmdMosaicArea, shell_.state.areaTool == AreaTool::Mosaic);
+    setMenuCheck(CmdGrayArea, shell_.state.areaTool == AreaTool::Gray);
+
+    addShortcut(Qt::CTRL | Qt::Key_Q, CmdQuit);
+    addShortcut(Qt::CTRL | Qt::Key_O, CmdOpen);
+    addShortcut(Qt::CTRL | Qt::Key_S, CmdSave);
+}
+
+// The text after the tab shows in the menu's shortcut column; the keys
+// themselves are separate shortcuts that deliver the same id.
+void MainWindow::addCommand(QMenu* menu, const char* label, int commandId) {
+    QAction* entry = menu->addAction(QString::fromUtf8(label));
+    entry->setData(commandId);
+    connect(entry, &QAction::triggered, this, [this, commandId] {
+        dispatch(AppEvent::menu(commandId));
+    });
+    actions_[std::size_t(commandId)] = entry;
+}
+
+void MainWindow::addShortcut(QKeyCombination keys, int commandId) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, commandId] {
+        dispatch(AppEvent::menu(commandId));
+    });
+}
+
+void MainWindow::dispatch(const AppEvent& event) {
+    if (quitting_) return;
+    dispatchEvent(shell_, event);
+}
+
+bool MainWindow::belongsHere(QObject* watched) const {
+    return watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Wheel: {
+        // Qt offers a wheel turn to a widget and then to its parents; taking
+        // it at the first one acts on each turn exactly once.
+        if (!belongsHere(watched)) return false;
+        const int rotation = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        if (rotation != 0) dispatch(AppEvent::wheel(wheelWordFor(rotation)));
+        return true;
+    }
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->isAutoRepeat() || !belongsHere(watched))
+            return false;
+        // Decided behind the events already waiting: if the key is released
+        // again before then, as when both happened during a long operation,
+        // the program goes on.
+        escapePending_ = true;
+        QMetaObject::invokeMethod(this, &MainWindow::checkEscape, Qt::QueuedConnection);
+        return true;
+    }
+    case QEvent::KeyRelease: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) escapePending_ = false;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void MainWindow::checkEscape() {
+    if (!escapePending_ || quitting_) return;
+    escapePending_ = false;
+    shutdown(shell_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    dispatch(AppEvent::closeRequest());
+    event->accept();
+}
+
+std::string MainWindow::chooseFileToOpen() {
+    QFileDialog dialog(this, "Please choose file to load", startDirectory_,
+                       "Image files (*.bmp *.jpg *.png)");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a file that doesn't exist comes back as typed, so the
+    // open reports it instead of the dialog refusing it.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ReadOnly);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
+}
+
+void MainWindow::showError(const std::string& text) {
+    QMessageBox box(QMessageBox::NoIcon, "error", QFile::decodeName(text.c_str()),
+                    QMessageBox::Ok, this);
+    // A file name is shown as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+ScreenSize MainWindow::desktopSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    return {size.width(), size.height()};
+}
+
+void MainWindow::moveWindow(int x, int y) {
+    const qreal ratio = devicePixelRatioF();
+    const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
+    move(origin + QPoint(int(std::floor(x / ratio)), int(std::floor(y / ratio))));
+}
+
+void MainWindow::resizeCanvas(int width, int height) {
+    canvas_->setDeviceSize(width, height);
+    layout()->activate();
+}
+
+void MainWindow::setTitle(const std::string& title) {
+    setWindowTitle(QString::fromStdString(title));
+}
+
+void MainWindow::setMenuCheck(int commandId, bool checked) {
+    if (QAction* entry = action(commandId)) entry->setChecked(checked);
+}
+
+void MainWindow::showCanvas(const CanvasBuffer& canvas) { canvas_->present(canvas); }
+
+void MainWindow::quit() {
+    quitting_ = true;
+    close();
+    QCoreApplication::exit(0);
+}
+
+}  // namespace tessary

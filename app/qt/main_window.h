@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/app_event.h"
+#include "app/platform.h"
+#include "app/shell.h"
+#include "app/qt/image_canvas.h"
+
+class QAction;
+class QMenu;
+
+namespace tessary {
+
+// The one window: a canvas under a menu bar, sized by the program only. It is
+// the Qt platform of the shell: every handler runs through dispatchEvent.
+class MainWindow : public QMainWindow, public Platform {
+    Q_OBJECT
+public:
+    MainWindow();
+
+    // Centres the window on the primary screen, shows it, opens `picture` if
+    // one was named, then accepts drops and builds the menu and shortcuts.
+    void startUp(const std::optional<std::string>& picture);
+
+    Shell& shell() { return shell_; }
+    ImageCanvas* canvas() const { return canvas_; }
+    QAction* action(int commandId) const;
+
+    std::string chooseFileToOpen() override;
+    void showError(const std::string& text) override;
+    ScreenSize desktopSize() override;
+    void moveWindow(int x, int y) override;
+    void resizeCanvas(int width, int height) override;
+    void setTitle(const std::string& title) override;
+    void setMenuCheck(int commandId, bool checked) override;
+    void showCanvas(const CanvasBuffer& canvas) override;
+    void quit() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenu();
+    void addCommand(QMenu* menu, const char* label, int commandId);
+    void addShortcut(QKeyCombination keys, int commandId);
+    void dispatch(const AppEvent& event);
+    bool belongsHere(QObject* watched) const;
+    void checkEscape();
+
+    Shell shell_{*this};
+    ImageCanvas* canvas_;
+    std::array<QAction*, 7> actions_{};
+    // The open dialog always starts where the program was started.
+    QString startDirectory_;
+    bool escapePending_ = false;
+    bool quitting_ = false;
+};
+
+}  // namespace tessary
