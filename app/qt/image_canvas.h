@@ -54,3 +54,5 @@ private:
 int devicePixelOf(qreal logical, qreal devicePixelRatio);
 
 }  // namespace tessary
+
+Q_DECLARE_METATYPE(tessary::CanvasEvent)

@@ -1,0 +1,333 @@
+#include "tests/app/qt/main_window_test.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "app/command_ids.h"
+#include "tests/app/fake_platform.h"
+
+namespace tessary {
+
+namespace {
+
+Color frameColourAt(const ImageCanvas& canvas, int x, int y) {
+    const QRgb pixel = canvas.frame().pixel(x, y);
+    return rgb(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+struct MenuRow {
+    QString text;
+    int id;  // -1 for a separator, -2 for a submenu
+};
+
+QList<MenuRow> rowsOf(const QMenu* menu) {
+    QList<MenuRow> rows;
+    for (const QAction* entry : menu->actions()) {
+        const int id = entry->isSeparator() ? -1 : entry->menu() ? -2 : entry->data().toInt();
+        rows.push_back({entry->text(), id});
+    }
+    return rows;
+}
+
+bool operator==(const MenuRow& a, const MenuRow& b) { return a.text == b.text && a.id == b.id; }
+
+QMenu* submenu(const QMenu* menu, const QString& title) {
+    for (QAction* entry : menu->actions())
+        if (entry->menu() && entry->text() == title) return entry->menu();
+    return nullptr;
+}
+
+void sendWheel(QWidget* target, QPoint angleDelta) {
+    const QPointF at(target->width() / 2, target->height() / 2);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), angleDelta, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// Drags a list of files onto the canvas and drops them, as a file manager
+// would: enter, then drop, each with the actions the source offers.
+bool dropOn(QWidget* canvas, const QList<QUrl>& urls, Qt::DropActions offered) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPointF at(5, 5);
+    QDragEnterEvent enter(at.toPoint(), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+}  // namespace
+
+void MainWindowTest::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    window_ = std::make_unique<ScriptedWindow>();
+}
+
+void MainWindowTest::cleanup() {
+    window_.reset();
+    folder_.reset();
+}
+
+std::string MainWindowTest::writePicture(const char* name, int width, int height) {
+    const std::string path = folder_->filePath(name).toStdString();
+    writeBmp(path, width, height, positionColour);
+    return path;
+}
+
+void MainWindowTest::startWindow() {
+    window_->startUp(std::nullopt);
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+}
+
+void MainWindowTest::startsWithTheTitleAWhiteCanvasAndNoSizeInTheTitle() {
+    startWindow();
+    QCOMPARE(window_->windowTitle(), QString("Tessary 0.9a"));
+    ImageCanvas* canvas = window_->canvas();
+    const qreal ratio = canvas->devicePixelRatioF();
+    QCOMPARE(qRound(canvas->width() * ratio), 640);
+    QCOMPARE(qRound(canvas->height() * ratio), 480);
+    // The canvas lies right below the menu bar and fills the rest of the window.
+    QCOMPARE(canvas->geometry().topLeft(), QPoint(0, window_->menuBar()->height()));
+    QCOMPARE(window_->height(), window_->menuBar()->height() + canvas->height());
+    QCOMPARE(window_->width(), canvas->width());
+    const QImage shown = canvas->grab().toImage();
+    QCOMPARE(shown.pixel(0, 0), qRgb(255, 255, 255));
+    QCOMPARE(shown.pixel(shown.width() - 1, shown.height() - 1), qRgb(255, 255, 255));
+    // The user can't resize the window: it has one size only.
+    QCOMPARE(window_->minimumSize(), window_->maximumSize());
+}
+
+void MainWindowTest::menuTreeHasItsLabelsIdsAndOrder() {
+    startWindow();
+    const QList<QAction*> titles = window_->menuBar()->actions();
+    QCOMPARE(titles.size(), 2);
+    QCOMPARE(titles[0]->text(), QString("File"));
+    QCOMPARE(titles[1]->text(), QString("Image"));
+
+    const QList<MenuRow> file = {{"Open...\tCtrl+O", CmdOpen},
+                                 {"Save\tCtrl+S", CmdSave},
+                                 {"", -1},
+                                 {"Quit\tCtrl+Q", CmdQuit}};
+    QCOMPARE(rowsOf(titles[0]->menu()), file);
+    const QMenu* image = titles[1]->menu();
+    QCOMPARE(rowsOf(image), (QList<MenuRow>{{"Gray", -2}, {"Tessary", -2}}));
+    QCOMPARE(rowsOf(submenu(image, "Gray")), (QList<MenuRow>{{"All", CmdGrayAll}, {"Area", CmdGrayArea}}));
+    QCOMPARE(rowsOf(submenu(image, "Tessary")),
+             (QList<MenuRow>{{"All", CmdMosaicAll}, {"Area", CmdMosaicArea}}));
+
+    for (int id = CmdOpen; id <= CmdGrayArea; ++id) {
+        const bool areaEntry = id == CmdMosaicArea || id == CmdGrayArea;
+        QCOMPARE(window_->action(id)->isCheckable(), areaEntry);
+        QCOMPARE(window_->action(id)->isChecked(), id == CmdMosaicArea);
+    }
+}
+
+void MainWindowTest::areaEntriesMoveTheCheckMark() {
+    startWindow();
+    window_->action(CmdGrayArea)->trigger();
+    QCOMPARE(window_->shell().state.areaTool, AreaTool::Gray);
+    QVERIFY(window_->action(CmdGrayArea)->isChecked());
+    QVERIFY(!window_->action(CmdMosaicArea)->isChecked());
+    // Choosing the entry that is already checked keeps it checked.
+    window_->action(CmdGrayArea)->trigger();
+    QVERIFY(window_->action(CmdGrayArea)->isChecked());
+    window_->action(CmdMosaicArea)->trigger();
+    QCOMPARE(window_->shell().state.areaTool, AreaTool::Mosaic);
+    QVERIFY(window_->action(CmdMosaicArea)->isChecked());
+    QVERIFY(!window_->action(CmdGrayArea)->isChecked());
+}
+
+void MainWindowTest::shortcutsDeliverTheirMenuCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("commandId");
+    QTest::newRow("Ctrl+Q quits") << int(Qt::Key_Q) << int(CmdQuit);
+    QTest::newRow("Ctrl+O opens") << int(Qt::Key_O) << int(CmdOpen);
+    QTest::newRow("Ctrl+S saves") << int(Qt::Key_S) << int(CmdSave);
+}
+
+void MainWindowTest::shortcutsDeliverTheirMenuCommands() {
+    QFETCH(int, key);
+    QFETCH(int, commandId);
+    startWindow();
+    const QList<QShortcut*> shortcuts = window_->findChildren<QShortcut*>();
+    QCOMPARE(shortcuts.size(), 3);
+    QCOMPARE(shortcuts[0]->key(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(shortcuts[1]->key(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    QCOMPARE(shortcuts[2]->key(), QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    // Saving is seen in the file: a .png name makes a BMP file a PNG one.
+    const std::string path = writePicture("shot.png", 6, 4);
+    window_->openAnswers = {path};
+    QTest::keyClick(window_.get(), Qt::Key(key), Qt::ControlModifier);
+    const bool opened = window_->shell().state.currentPath == path;
+    if (commandId == CmdSave) {
+        window_->action(CmdOpen)->trigger();
+        QTest::keyClick(window_.get(), Qt::Key(key), Qt::ControlModifier);
+        QFile saved(QString::fromStdString(path));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(4), QByteArray("\x89PNG"));
+    }
+    QCOMPARE(opened, commandId == CmdOpen);
+    QCOMPARE(window_->quits, commandId == CmdQuit ? 1 : 0);
+    QVERIFY(window_->errors.empty());
+}
+
+void MainWindowTest::openingFitsTheWindowBelowTheMenuBarPixelForPixel() {
+    startWindow();
+    const std::string path = writePicture("photo.bmp", 300, 200);
+    window_->openAnswers = {path};
+    window_->action(CmdOpen)->trigger();
+
+    ImageCanvas* canvas = window_->canvas();
+    const qreal ratio = canvas->devicePixelRatioF();
+    QCOMPARE(window_->shell().state.currentPath, path);
+    QCOMPARE(qRound(canvas->width() * ratio), 300);
+    QCOMPARE(qRound(canvas->height() * ratio), 200);
+    QCOMPARE(window_->height(), window_->menuBar()->height() + canvas->height());
+    QCOMPARE(window_->width(), canvas->width());
+    // One picture pixel is one device pixel on screen.
+    const QImage shown = canvas->grab().toImage();
+    QCOMPARE(shown.size(), QSize(300, 200));
+    for (int y : {0, 1, 100, 199})
+        for (int x : {0, 1, 150, 299}) {
+            const QRgb pixel = shown.pixel(x, y);
+            QCOMPARE(rgb(qRed(pixel), qGreen(pixel), qBlue(pixel)), positionColour(x, y));
+        }
+}
+
+void MainWindowTest::failedOpenKeepsTheWindow() {
+    startWindow();
+    const std::string good = writePicture("good.bmp", 50, 40);
+    const std::string missing = folder_->filePath("missing.bmp").toStdString();
+    window_->openAnswers = {good, missing};
+    window_->action(CmdOpen)->trigger();
+    const QRect geometry = window_->geometry();
+    window_->action(CmdOpen)->trigger();
+    QCOMPARE(window_->errors, std::vector<std::string>{"can't read " + missing});
+    QCOMPARE(window_->geometry(), geometry);
+    QCOMPARE(window_->shell().state.currentPath, good);
+    QCOMPARE(frameColourAt(*window_->canvas(), 49, 39), positionColour(49, 39));
+}
+
+void MainWindowTest::wheelCountsOnceAnywhereInTheWindow_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("canvas") << "canvas";
+    QTest::newRow("menu bar") << "menu bar";
+    QTest::newRow("window") << "window";
+}
+
+void MainWindowTest::wheelCountsOnceAnywhereInTheWindow() {
+    QFETCH(QString, where);
+    startWindow();
+    QWidget* target = where == "canvas"     ? static_cast<QWidget*>(window_->canvas())
+                      : where == "menu bar" ? static_cast<QWidget*>(window_->menuBar())
+                                            : static_cast<QWidget*>(window_.get());
+    // Qt's angleDelta is in 1/120 of a notch, positive away from the user.
+    sendWheel(target, QPoint(0, 120));
+    QCOMPARE(window_->shell().state.blockSize, 9);
+    QCOMPARE(window_->windowTitle(), QString("Tessary 0.9a,s:9"));
+    sendWheel(target, QPoint(0, -240));
+    QCOMPARE(window_->shell().state.blockSize, 11);
+    // A sideways turn is no block-size step at all.
+    sendWheel(target, QPoint(120, 0));
+    QCOMPARE(window_->shell().state.blockSize, 11);
+    QCOMPARE(window_->windowTitle(), QString("Tessary 0.9a,s:11"));
+}
+
+void MainWindowTest::pointerPaintsAndCanLeaveTheCanvasDuringADrag() {
+    startWindow();
+    window_->action(CmdGrayArea)->trigger();
+    window_->openAnswers = {writePicture("drag.bmp", 60, 50)};
+    window_->action(CmdOpen)->trigger();
+    ImageCanvas* canvas = window_->canvas();
+    const qreal ratio = canvas->devicePixelRatioF();
+    auto logical = [ratio](int device) { return QPoint(qRound(device / ratio), qRound(device / ratio)); };
+
+    QSignalSpy reports(canvas, &ImageCanvas::input);
+    QTest::mouseMove(canvas, logical(24));
+    QVERIFY(!reports.isEmpty());
+    const auto moved = reports.last().at(0).value<CanvasEvent>();
+    QCOMPARE(moved.mouseX, 24);
+    QCOMPARE(moved.buttons, 0);
+    QCOMPARE(window_->shell().state.brushX, 20);
+    QCOMPARE(frameColourAt(*canvas, 20, 20), inverted(positionColour(20, 20)));
+    // No button held: nothing is painted.
+    QCOMPARE(frameColourAt(*canvas, 21, 21), positionColour(21, 21));
+
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, logical(24));
+    const Color painted = frameColourAt(*canvas, 21, 21);
+    QCOMPARE(redOf(painted), blueOf(painted));
+    // The pointer stays with the canvas during the drag, even left of it.
+    QTest::mouseMove(canvas, QPoint(-2, qRound(44 / ratio)));
+    const auto outside = reports.last().at(0).value<CanvasEvent>();
+    QVERIFY(outside.mouseX < 0);
+    QCOMPARE(outside.buttons, int(LeftButton));
+    QCOMPARE(window_->shell().state.brushX, 0);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, QPoint(-2, qRound(44 / ratio)));
+}
+
+void MainWindowTest::dropOpensTheFirstFileOfferedForCopying() {
+    startWindow();
+    const std::string first = writePicture("first.bmp", 30, 20);
+    const std::string second = writePicture("second.bmp", 40, 20);
+    const QList<QUrl> urls = {QUrl::fromLocalFile(QString::fromStdString(first)),
+                              QUrl::fromLocalFile(QString::fromStdString(second))};
+    QVERIFY(!dropOn(window_->canvas(), urls, Qt::MoveAction));
+    QVERIFY(window_->shell().state.currentPath.empty());
+    QVERIFY(dropOn(window_->canvas(), urls, Qt::CopyAction | Qt::MoveAction));
+    QCOMPARE(window_->shell().state.currentPath, first);
+    QCOMPARE(frameColourAt(*window_->canvas(), 29, 19), positionColour(29, 19));
+}
+
+void MainWindowTest::dropOfAFolderIsAnUnreadablePath() {
+    startWindow();
+    const QString folder = folder_->path();
+    QVERIFY(dropOn(window_->canvas(), {QUrl::fromLocalFile(folder)}, Qt::CopyAction));
+    QCOMPARE(window_->errors, std::vector<std::string>{"can't read " + folder.toStdString()});
+    QVERIFY(dropOn(window_->canvas(), {QUrl("https://example.org/a.png")}, Qt::CopyAction));
+    QCOMPARE(window_->errors.back(), std::string("can't read https://example.org/a.png"));
+}
+
+// The check runs behind the events already waiting: a press whose release
+// is among them, as after a long operation, doesn't end the program.
+void MainWindowTest::escapeEndsOnlyWhenStillDown() {
+    startWindow();
+    QTest::keyPress(window_.get(), Qt::Key_Escape);
+    QTest::keyRelease(window_.get(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->quits, 0);
+
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(window_.get(), &repeat);
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->quits, 0);
+
+    QTest::keyPress(window_.get(), Qt::Key_Escape);
+    QCOMPARE(window_->quits, 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(window_->quits, 1);
+}
+
+void MainWindowTest::closeButtonEnds() {
+    startWindow();
+    window_->openAnswers = {writePicture("kept.bmp", 5, 5)};
+    window_->action(CmdOpen)->trigger();
+    window_->close();
+    QCOMPARE(window_->quits, 1);
+    QCOMPARE(imageRef(window_->shell().state.images, workImage), nullptr);
+}
+
+}  // namespace tessary

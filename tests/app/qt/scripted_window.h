@@ -1,0 +1,31 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "app/qt/main_window.h"
+
+namespace tessary {
+
+// The real window, except that its dialogs answer from a script and quitting
+// is only noted: a test can neither click a modal box nor outlive exit().
+class ScriptedWindow : public MainWindow {
+public:
+    std::deque<std::string> openAnswers;
+    int openDialogs = 0;
+    std::vector<std::string> errors;
+    int quits = 0;
+
+    std::string chooseFileToOpen() override {
+        ++openDialogs;
+        if (openAnswers.empty()) return {};
+        std::string answer = openAnswers.front();
+        openAnswers.pop_front();
+        return answer;
+    }
+    void showError(const std::string& text) override { errors.push_back(text); }
+    void quit() override { ++quits; }
+};
+
+}  // namespace tessary

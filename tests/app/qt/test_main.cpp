@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QTest>
+
+#include "tests/app/qt/main_window_test.h"
+
+// Runs without a screen unless one is asked for.
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    tessary::MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
