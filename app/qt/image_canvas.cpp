@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QUrl>
 #include <cmath>
+#include <cstring>
 
 namespace tessary {
 
@@ -25,6 +26,30 @@ int logicalCeil(int device, qreal ratio) { return int(std::ceil(device / ratio -
 // Only a file list offered for copying is taken: the picture is read, never moved.
 bool acceptsDrop(const QDropEvent& event) {
     return event.mimeData()->hasUrls() && (event.possibleActions() & Qt::CopyAction);
+}
+
+std::uint32_t load32(const std::uint8_t* bytes) {
+    std::uint32_t word;
+    std::memcpy(&word, bytes, 4);
+    return word;
+}
+
+// One row of blue, green, red bytes as opaque 32-bit pixels. This runs for
+// the whole canvas on every pointer move, so four pixels are taken from three
+// little-endian words at a time instead of byte by byte.
+void toScreenRow(const std::uint8_t* source, QRgb* target, int width) {
+    constexpr std::uint32_t opaque = 0xFF000000u;
+    int x = 0;
+    for (; x + 4 <= width; x += 4, source += 12) {
+        const std::uint32_t a = load32(source), b = load32(source + 4), c = load32(source + 8);
+        target[x] = a | opaque;
+        target[x + 1] = a >> 24 | b << 8 | opaque;
+        target[x + 2] = b >> 16 | c << 16 | opaque;
+        target[x + 3] = c >> 8 | opaque;
+    }
+    for (; x < width; ++x, source += 3)
+        target[x] = opaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 |
+                    source[0];
 }
 
 }  // namespace
@@ -56,15 +81,9 @@ void ImageCanvas::present(const CanvasBuffer& buffer) {
     if (frame_.width() != pixels.width || frame_.height() != pixels.height)
         frame_ = QImage(pixels.width, pixels.height, QImage::Format_RGB32);
     frame_.setDevicePixelRatio(devicePixelRatioF());
-    // The buffer keeps its rows bottom first as blue, green, red; the screen
-    // wants them top first as 32-bit words.
-    for (int y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* source = pixels.row(y);
-        auto* target = reinterpret_cast<QRgb*>(frame_.scanLine(y));
-        for (int x = 0; x < pixels.width; ++x, source += 3)
-            target[x] = 0xFF000000u | std::uint32_t(source[2]) << 16 |
-                        std::uint32_t(source[1]) << 8 | source[0];
-    }
+    // The buffer keeps its rows bottom first; the screen wants them top first.
+    for (int y = 0; y < pixels.height; ++y)
+        toScreenRow(pixels.row(y), reinterpret_cast<QRgb*>(frame_.scanLine(y)), pixels.width);
     repaint();
 }
 

@@ -42,6 +42,11 @@ TEST(ExtensionTest, TextAfterTheLastFullStopOfTheLastComponent) {
 
 class SaveTest : public ::testing::Test {
 protected:
+    SaveTest() {
+        // As start-up does; BMP needs no registration.
+        registerJpegWriter();
+        registerPngWriter();
+    }
     std::string fileBytes(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -41,7 +41,8 @@ height=320
 convert -seed 7 -size ${width}x${height} plasma: -type TrueColor BMP3:picture.bmp
 cp picture.bmp original.bmp
 
-"$tessary" picture.bmp &
+# Only the first argument is opened.
+"$tessary" picture.bmp original.bmp &
 app=$!
 
 # Waits until the command's output equals the expected text (or fails after 5 s).
