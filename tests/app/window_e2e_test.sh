@@ -42,7 +42,7 @@ convert -seed 7 -size ${width}x${height} plasma: -type TrueColor BMP3:picture.bm
 cp picture.bmp original.bmp
 
 # Only the first argument is opened.
-"$tessary" picture.bmp original.bmp &
+"$tessary" picture.bmp no-such-picture.bmp &
 app=$!
 
 # Waits until the command's output equals the expected text (or fails after 5 s).
