@@ -51,22 +51,22 @@ namespace {
 using CommandHandler = void (*)(Shell&);
 
 // The one place where a command id meets its handler; menu entries and
-// shortcuts only deliver the id. The position in the table is the id.
-constexpr std::array<CommandHandler, 7> kCommandHandlers = {
-    openCommand,                                                  // CmdOpen
-    saveCommand,                                                  // CmdSave
-    shutdown,                                                     // CmdQuit
-    [](Shell& shell) { mosaicAll(shell.state, shell); },          // CmdMosaicAll
-    [](Shell& shell) { selectAreaTool(shell.state, shell, CmdMosaicArea); },
-    [](Shell& shell) { grayAll(shell.state, shell); },            // CmdGrayAll
-    [](Shell& shell) { selectAreaTool(shell.state, shell, CmdGrayArea); },
-};
-static_assert(CmdOpen == 0 && CmdSave == 1 && CmdQuit == 2 && CmdMosaicAll == 3 &&
-              CmdMosaicArea == 4 && CmdGrayAll == 5 && CmdGrayArea == 6);
+// shortcuts only deliver the id.
+constexpr auto kCommandHandlers = [] {
+    std::array<CommandHandler, 7> table{};
+    table[CmdOpen] = openCommand;
+    table[CmdSave] = saveCommand;
+    table[CmdQuit] = shutdown;
+    table[CmdMosaicAll] = [](Shell& shell) { mosaicAll(shell.state, shell); };
+    table[CmdMosaicArea] = [](Shell& shell) { selectAreaTool(shell.state, shell, CmdMosaicArea); };
+    table[CmdGrayAll] = [](Shell& shell) { grayAll(shell.state, shell); };
+    table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell.state, shell, CmdGrayArea); };
+    return table;
+}();
 
 void runCommand(Shell& shell, int commandId) {
     if (commandId < 0 || std::size_t(commandId) >= kCommandHandlers.size()) return;
-    kCommandHandlers[std::size_t(commandId)](shell);
+    if (CommandHandler handler = kCommandHandlers[std::size_t(commandId)]) handler(shell);
 }
 
 }  // namespace

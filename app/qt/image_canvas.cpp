@@ -48,8 +48,8 @@ void toScreenRow(const std::uint8_t* source, QRgb* target, int width) {
         target[x + 3] = c >> 8 | opaque;
     }
     for (; x < width; ++x, source += 3)
-        target[x] = opaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 |
-                    source[0];
+        target[x] =
+            opaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
 }
 
 }  // namespace
@@ -117,8 +117,7 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
 
 void ImageCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    emit input(canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(),
-                             event->buttons()));
+    emit input(canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
 }
 
 void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -126,8 +125,8 @@ void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     // it is still a press, so the brush applies once more.
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit input(canvasEventAt(CanvasEventKind::DoubleClick, event->position(),
-                                 event->buttons()));
+        emit input(
+            canvasEventAt(CanvasEventKind::DoubleClick, event->position(), event->buttons()));
 }
 
 void ImageCanvas::dragEnterEvent(QDragEnterEvent* event) {

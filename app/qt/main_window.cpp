@@ -93,18 +93,16 @@ void MainWindow::buildMenu() {
 void MainWindow::addCommand(QMenu* menu, const char* label, int commandId) {
     QAction* entry = menu->addAction(QString::fromUtf8(label));
     entry->setData(commandId);
-    connect(entry, &QAction::triggered, this, [this, commandId] {
-        dispatch(AppEvent::menu(commandId));
-    });
+    connect(entry, &QAction::triggered, this,
+            [this, commandId] { dispatch(AppEvent::menu(commandId)); });
     actions_[std::size_t(commandId)] = entry;
 }
 
 void MainWindow::addShortcut(QKeyCombination keys, int commandId) {
     auto* shortcut = new QShortcut(QKeySequence(keys), this);
     shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, [this, commandId] {
-        dispatch(AppEvent::menu(commandId));
-    });
+    connect(shortcut, &QShortcut::activated, this,
+            [this, commandId] { dispatch(AppEvent::menu(commandId)); });
 }
 
 void MainWindow::dispatch(const AppEvent& event) {
@@ -172,8 +170,8 @@ std::string MainWindow::chooseFileToOpen() {
 }
 
 void MainWindow::showError(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, "error", QFile::decodeName(text.c_str()),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, "error", QFile::decodeName(text.c_str()), QMessageBox::Ok,
+                    this);
     // A file name is shown as it is, never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

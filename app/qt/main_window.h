@@ -7,8 +7,8 @@
 
 #include "app/app_event.h"
 #include "app/platform.h"
-#include "app/shell.h"
 #include "app/qt/image_canvas.h"
+#include "app/shell.h"
 
 class QAction;
 class QMenu;

@@ -14,8 +14,8 @@ TEST(WheelStepsTest, WholeNotchesTruncatedTowardZero) {
         int rotation;
         int steps;
     } const cases[] = {
-        {120, -1}, {-120, 1}, {119, 0},   {-119, 0},    {-121, 1},   {-239, 1},
-        {-240, 2}, {240, -2}, {0, 0},     {32767, -273}, {-32768, 273},
+        {120, -1}, {-120, 1}, {119, 0}, {-119, 0},     {-121, 1},     {-239, 1},
+        {-240, 2}, {240, -2}, {0, 0},   {32767, -273}, {-32768, 273},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(wheelSteps(wordOf(c.rotation)), c.steps) << c.rotation;

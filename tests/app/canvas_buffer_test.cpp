@@ -42,7 +42,8 @@ TEST(CanvasBufferTest, ResizeKeepsTheTopLeftAndWhitensTheRest) {
         ASSERT_TRUE(canvas.resize(width + 1, 2));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < width + 1; ++x)
-                EXPECT_EQ(canvasColourAt(canvas, x, y), x < width - 2 ? positionColour(x, y) : kWhite)
+                EXPECT_EQ(canvasColourAt(canvas, x, y),
+                          x < width - 2 ? positionColour(x, y) : kWhite)
                     << x << "," << y;
     }
 }

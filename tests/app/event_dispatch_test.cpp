@@ -83,7 +83,8 @@ TEST_F(DispatchTest, PointerMovesTheFrameAndALeftDragPaints) {
     EXPECT_EQ(imageRef(shell.state.images, workImage)->row(11)[11 * 3],
               blueOf(positionColour(11, 11)));
 
-    dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 3, 4, LeftButton}));
+    dispatchEvent(shell,
+                  AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 3, 4, LeftButton}));
     EXPECT_EQ(platform.canvasShows, 2);
     // Mosaic squares are 10 x 10 pixel blocks: a block is one colour.
     EXPECT_EQ(canvasColourAt(shell.canvas, 1, 1), canvasColourAt(shell.canvas, 8, 8));

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <unistd.h>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -39,7 +39,9 @@ struct FakePlatform : Platform {
     void showError(const std::string& text) override { errors.push_back(text); }
     ScreenSize desktopSize() override { return desktop; }
     void moveWindow(int x, int y) override { windowX = x, windowY = y; }
-    void resizeCanvas(int width, int height) override { canvasWidth = width, canvasHeight = height; }
+    void resizeCanvas(int width, int height) override {
+        canvasWidth = width, canvasHeight = height;
+    }
     void setTitle(const std::string& text) override { title = text; }
     void setMenuCheck(int commandId, bool checked) override { checks[commandId] = checked; }
     void showCanvas(const CanvasBuffer&) override { ++canvasShows; }
@@ -56,8 +58,8 @@ class TempFolder {
 public:
     TempFolder() {
         static int counter = 0;
-        const std::string name = "tessary-app-test-" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++);
+        const std::string name =
+            "tessary-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(path_);
     }
@@ -94,8 +96,8 @@ void writeBmp(const std::string& path, int width, int height, ColourOf colour) {
             p[1] = std::uint8_t(greenOf(c));
             p[2] = std::uint8_t(redOf(c));
         }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // No two pixels of a small picture alike, so a shift or a flip shows.

@@ -124,7 +124,8 @@ void MainWindowTest::menuTreeHasItsLabelsIdsAndOrder() {
     QCOMPARE(rowsOf(titles[0]->menu()), file);
     const QMenu* image = titles[1]->menu();
     QCOMPARE(rowsOf(image), (QList<MenuRow>{{"Gray", -2}, {"Tessary", -2}}));
-    QCOMPARE(rowsOf(submenu(image, "Gray")), (QList<MenuRow>{{"All", CmdGrayAll}, {"Area", CmdGrayArea}}));
+    QCOMPARE(rowsOf(submenu(image, "Gray")),
+             (QList<MenuRow>{{"All", CmdGrayAll}, {"Area", CmdGrayArea}}));
     QCOMPARE(rowsOf(submenu(image, "Tessary")),
              (QList<MenuRow>{{"All", CmdMosaicAll}, {"Area", CmdMosaicArea}}));
 
@@ -254,7 +255,9 @@ void MainWindowTest::pointerPaintsAndCanLeaveTheCanvasDuringADrag() {
     window_->action(CmdOpen)->trigger();
     ImageCanvas* canvas = window_->canvas();
     const qreal ratio = canvas->devicePixelRatioF();
-    auto logical = [ratio](int device) { return QPoint(qRound(device / ratio), qRound(device / ratio)); };
+    auto logical = [ratio](int device) {
+        return QPoint(qRound(device / ratio), qRound(device / ratio));
+    };
 
     QSignalSpy reports(canvas, &ImageCanvas::input);
     QTest::mouseMove(canvas, logical(24));
