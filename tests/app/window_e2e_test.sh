@@ -69,7 +69,8 @@ menu=$((HEIGHT - height))
 [ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
 
 xdotool windowfocus --sync "$window"
-at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.1; }
+# Pauses between steps keep Qt from merging two moves into one.
+at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
 
 # Button 4 turns the wheel one notch away from the user: smaller blocks.
 at 200 150
