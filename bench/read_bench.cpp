@@ -39,8 +39,9 @@ std::vector<std::uint8_t> photoRowsRgb() {
                 noise ^= noise << 13;
                 noise ^= noise >> 17;
                 noise ^= noise << 5;
-                const int base = c == 0 ? x * 200 / kWidth : c == 1 ? y * 200 / kHeight
-                                                                   : (x + y) * 100 / (kWidth + kHeight);
+                const int base = c == 0   ? x * 200 / kWidth
+                                 : c == 1 ? y * 200 / kHeight
+                                          : (x + y) * 100 / (kWidth + kHeight);
                 *p++ = std::uint8_t(base + int(noise % 24));
             }
     return rgb;
@@ -93,7 +94,8 @@ void writeJpeg(const std::vector<std::uint8_t>& rgb, const std::string& path) {
     jpeg_set_quality(&encoder, 90, TRUE);
     jpeg_start_compress(&encoder, TRUE);
     while (encoder.next_scanline < encoder.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + std::size_t(encoder.next_scanline) * kWidth * 3);
+        JSAMPROW row =
+            const_cast<JSAMPROW>(rgb.data() + std::size_t(encoder.next_scanline) * kWidth * 3);
         jpeg_write_scanlines(&encoder, &row, 1);
     }
     jpeg_finish_compress(&encoder);
@@ -196,7 +198,8 @@ void BM_DjpegDctInt(benchmark::State& state) {
     const char* argv[] = {"djpeg", "-dct", "int", "-outfile", "/dev/null", path.c_str(), nullptr};
     for (auto _ : state) {
         pid_t child;
-        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+        if (posix_spawnp(&child, "djpeg", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+            0) {
             state.SkipWithError("djpeg not found (libjpeg-turbo-progs)");
             break;
         }

@@ -38,7 +38,8 @@ void decodeRunLengths(const DibFormat& format, const DibRowConverter& colors,
         const unsigned value = data[at + 1];
         at += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count && x < width; ++i) put(fourBits ? nibble(value, i) : value);
+            for (unsigned i = 0; i < count && x < width; ++i)
+                put(fourBits ? nibble(value, i) : value);
             continue;
         }
         if (value == 0) {  // end of line

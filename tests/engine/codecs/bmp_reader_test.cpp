@@ -57,7 +57,8 @@ Bytes buildBmp(const BmpSpec& spec) {
         putLe(out, spec.colorsUsed, 4);
         putLe(out, 0, 4);
         const std::size_t extra = spec.headerSize - 40 + (masksAfterHeader ? 12 : 0);
-        for (std::size_t i = 0; i < extra / 4; ++i) putLe(out, i < spec.masks.size() ? spec.masks[i] : 0, 4);
+        for (std::size_t i = 0; i < extra / 4; ++i)
+            putLe(out, i < spec.masks.size() ? spec.masks[i] : 0, 4);
     }
     out.insert(out.end(), spec.palette.begin(), spec.palette.end());
     out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
@@ -143,6 +144,10 @@ TEST(BmpReaderTest, DecodesEveryLayout) {
          {.width = 3, .height = 2, .bitCount = 4, .colorsUsed = 4, .palette = fourColors,
           .pixels = rows({{0x01, 0x20}, {0x3F, 0x00}})},
          24, {kBlue, kGreen, kRed, kWhite, kBlack, kBlue}},
+        {"8-bit whose colour table ends where the pixels begin",
+         {.width = 3, .height = 1, .bitCount = 8, .palette = fourColors,
+          .pixels = rows({{3, 4, 0}})},
+         24, {kWhite, kBlack, kBlue}},
         {"8-bit with the 12-byte header's 3-byte colour table",
          {.headerSize = 12, .width = 2, .height = 2, .bitCount = 8,
           .palette = Bytes(3 * 256, 0x40),
@@ -158,10 +163,12 @@ TEST(BmpReaderTest, DecodesEveryLayout) {
           .pixels = rows({le16s({0xF800, 0x07E0, 0x001F, 0x0841})})},
          24, {kRed, kGreen, kBlue, {8, 8, 8, 255}}},
         {"32-bit whose fourth bytes are all zero is opaque",
-         {.width = 2, .height = 1, .bitCount = 32, .pixels = rows({le32s({0x00FF0000, 0x0000FF00})})},
+         {.width = 2, .height = 1, .bitCount = 32,
+          .pixels = rows({le32s({0x00FF0000, 0x0000FF00})})},
          32, {kRed, kGreen}},
         {"32-bit keeps every fourth byte once one is set",
-         {.width = 2, .height = 1, .bitCount = 32, .pixels = rows({le32s({0x00FF0000, 0x8000FF00})})},
+         {.width = 2, .height = 1, .bitCount = 32,
+          .pixels = rows({le32s({0x00FF0000, 0x8000FF00})})},
          32, {{0, 0, 255, 0}, {0, 255, 0, 128}}},
         {"32-bit bit fields with an alpha mask, 124-byte header",
          {.headerSize = 124, .width = 2, .height = 1, .bitCount = 32, .compression = 3,

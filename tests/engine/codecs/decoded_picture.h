@@ -43,7 +43,8 @@ inline std::filesystem::path pngSuiteDir() {
 }
 
 // A fresh file under the build tree, for tests that need a path.
-inline std::filesystem::path scratchFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+inline std::filesystem::path scratchFile(const std::string& name,
+                                         const std::vector<std::uint8_t>& bytes) {
     const auto dir = std::filesystem::path(TESSARY_BINARY_DIR) / "reader_scratch";
     std::filesystem::create_directories(dir);
     const auto path = dir / name;

@@ -29,7 +29,8 @@ Bytes bitmapEntry(int size, int bitCount, std::uint8_t fill, const Bytes& maskRo
     putLe(dib, std::uint32_t(bitCount), 2);
     for (int i = 0; i < 6; ++i) putLe(dib, 0, 4);
     if (bitCount <= 8)
-        for (int i = 0; i < (1 << bitCount); ++i) dib.insert(dib.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i), 0});
+        for (int i = 0; i < (1 << bitCount); ++i)
+            dib.insert(dib.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i), 0});
     const int stride = (size * bitCount + 31) / 32 * 4;
     dib.insert(dib.end(), std::size_t(stride) * size, fill);
     const int maskStride = (size + 31) / 32 * 4;
@@ -99,7 +100,8 @@ TEST(IconReaderTest, EveryBitCountTakesItsColoursAndItsMask) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = iconFile({{8, c.bitCount, bitmapEntry(8, c.bitCount, c.fill, rightHalfClear)}});
+        const Bytes file =
+            iconFile({{8, c.bitCount, bitmapEntry(8, c.bitCount, c.fill, rightHalfClear)}});
         auto icon = readIcon(file.data(), file.size());
         ASSERT_TRUE(icon);
         EXPECT_EQ(icon->fileDepth, c.bitCount);
@@ -114,7 +116,8 @@ TEST(IconReaderTest, ThirtyTwoBitEntriesThatUseAlphaIgnoreTheMask) {
     const Bytes file = iconFile({{4, 32, bitmapEntry(4, 32, 0x80, Bytes{0xF0})}});
     auto icon = readIcon(file.data(), file.size());
     ASSERT_TRUE(icon);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(bgraAt(*icon, x, 1), (std::array<int, 4>{128, 128, 128, 128}));
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(bgraAt(*icon, x, 1), (std::array<int, 4>{128, 128, 128, 128}));
 }
 
 // The icon seen through the drawing layer: it blends where its mask is

@@ -45,7 +45,8 @@ TEST_F(ImageReaderTest, RecognisesTheFormatByContentNotByName) {
 
 TEST_F(ImageReaderTest, AFileThatCannotBeReadLeavesTheSlotAsItWas) {
     const Image* before = store.image(0);
-    EXPECT_FALSE(loadImage(store, 0, (std::filesystem::path(TESSARY_BINARY_DIR) / "no such file.png").string()));
+    EXPECT_FALSE(loadImage(
+        store, 0, (std::filesystem::path(TESSARY_BINARY_DIR) / "no such file.png").string()));
     EXPECT_EQ(store.image(0), before);
     EXPECT_EQ(imageWidth(store, 0), 3);
     EXPECT_FALSE(loadImage(store, 0, TESSARY_BINARY_DIR));  // a folder, not a file

@@ -57,7 +57,8 @@ TEST_F(JpegReaderTest, ColourFilesLoadUprightAsTwentyFourBits) {
 }
 
 TEST_F(JpegReaderTest, GrayFilesGiveEqualChannels) {
-    const Image* image = decode(encodeJpeg(16, 8, JCS_GRAYSCALE, flatSamples(16, 8, {77}), JCS_GRAYSCALE));
+    const Image* image =
+        decode(encodeJpeg(16, 8, JCS_GRAYSCALE, flatSamples(16, 8, {77}), JCS_GRAYSCALE));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->depth, 24);
     EXPECT_EQ(image->fileDepth, 24);
@@ -77,7 +78,8 @@ TEST_F(JpegReaderTest, CmykAndYcckFilesAreReadAsInvertedCmyk) {
     for (J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
         for (const auto& p : pixels) {
             SCOPED_TRACE(std::string(p.name) + (stored == JCS_CMYK ? " CMYK" : " YCCK"));
-            const Image* image = decode(encodeJpeg(16, 16, JCS_CMYK, flatSamples(16, 16, p.cmyk), stored));
+            const Image* image =
+                decode(encodeJpeg(16, 16, JCS_CMYK, flatSamples(16, 16, p.cmyk), stored));
             ASSERT_NE(image, nullptr);
             EXPECT_EQ(image->depth, 24);
             EXPECT_EQ(image->fileDepth, 32);
@@ -114,7 +116,8 @@ TEST_F(JpegReaderTest, RefusesBrokenAndOversizedFiles) {
     } cases[] = {
         {"signature only", {0xFF, 0xD8}},
         {"garbage after the signature", garbage},
-        {"wider than 32767", encodeJpeg(32768, 1, JCS_GRAYSCALE, flatSamples(32768, 1, {9}), JCS_GRAYSCALE)},
+        {"wider than 32767",
+         encodeJpeg(32768, 1, JCS_GRAYSCALE, flatSamples(32768, 1, {9}), JCS_GRAYSCALE)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

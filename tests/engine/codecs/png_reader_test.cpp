@@ -42,7 +42,8 @@ protected:
 // shares nothing with libpng, cross-checked against Pillow.
 TEST_F(PngReaderTest, EveryValidSuiteFileMatchesAnIndependentDecoder) {
     SKIP_WITHOUT_PNGSUITE();
-    const auto table = readFile(std::filesystem::path(__FILE__).parent_path() / "pngsuite_expected.txt");
+    const auto table =
+        readFile(std::filesystem::path(__FILE__).parent_path() / "pngsuite_expected.txt");
     std::istringstream expected(std::string(table.begin(), table.end()));
     std::string name;
     int width, height, depth, fileDepth;
