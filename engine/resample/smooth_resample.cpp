@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -377,29 +378,33 @@ bool hasAvx512() {
 }
 #endif
 
-// Runs work(begin, end, worker) over bands of [0, count), one per worker,
-// the first on the calling thread. Every band's bytes are what one thread
-// would make of them, since no sum crosses a row. A helper thread that
-// can't be started leaves its band to the calling thread.
+// Runs work(begin, end, worker) over bands of [0, count) on up to `workers`
+// threads, the calling one among them. Every band's bytes are what one
+// thread would make of them, since no sum crosses a row. Bands are several
+// times smaller than an even share and taken in turn, so that a thread the
+// system holds back leaves the rest of the work to the others instead of
+// keeping them waiting. A helper thread that can't be started leaves its
+// share to those that run.
 template <class Work>
 void shareOut(int count, int workers, const Work& work) {
+    const int band = workers > 1 ? std::max(4, count / (workers * 8) / 4 * 4) : std::max(count, 1);
+    std::atomic<int> next{0};
+    const auto drain = [&](int worker) {
+        for (int begin = next.fetch_add(band); begin < count; begin = next.fetch_add(band))
+            work(begin, std::min(begin + band, count), worker);
+    };
     std::array<std::thread, kMaxWorkers> helpers;
-    std::array<bool, kMaxWorkers> started{};
-    const auto bandStart = [&](int w) { return int(std::int64_t(count) * w / workers); };
+    int started = 0;
     for (int w = 1; w < workers; ++w) {
         try {
-            helpers[std::size_t(w)] = std::thread(work, bandStart(w), bandStart(w + 1), w);
-            started[std::size_t(w)] = true;
+            helpers[std::size_t(started)] = std::thread(drain, w);
+            ++started;
         } catch (const std::exception&) {
+            break;
         }
     }
-    work(0, bandStart(1), 0);
-    for (int w = 1; w < workers; ++w) {
-        if (started[std::size_t(w)])
-            helpers[std::size_t(w)].join();
-        else
-            work(bandStart(w), bandStart(w + 1), w);
-    }
+    drain(0);
+    for (int w = 0; w < started; ++w) helpers[std::size_t(w)].join();
 }
 
 // Threads pay off only on large pictures; a brush patch stays on one.
