@@ -3,7 +3,7 @@
 #include "app/app_state.h"
 #include "app/canvas_event.h"
 #include "app/command_ids.h"
-#include "cli/save_format.h"
+#include "app/save_image.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "tools/area_brush.h"
