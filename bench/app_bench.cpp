@@ -5,6 +5,7 @@
 
 #include "app/event_dispatch.h"
 #include "app/platform.h"
+#include "bench/busy_picture.h"
 
 namespace tessary {
 namespace {
@@ -24,13 +25,6 @@ struct SilentPlatform : Platform {
     void quit() override {}
 };
 
-Image photoLike() {
-    Image image = *createImage(kWidth, kHeight, 24);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = std::uint8_t(i * 7 + i / 4099);
-    return image;
-}
-
 // The pointer wanders over the picture so that no two squares are alike.
 CanvasEvent wanderingPointer(int step, int buttons) {
     return {CanvasEventKind::MouseMove, 40 + (step * 37) % (kWidth - 200),
@@ -40,7 +34,7 @@ CanvasEvent wanderingPointer(int step, int buttons) {
 void runEvents(benchmark::State& state, int buttons) {
     SilentPlatform platform;
     Shell shell(platform);
-    shell.state.images.put(workImage, photoLike());
+    shell.state.images.put(workImage, busyPicture(kWidth, kHeight, 24));
     shell.canvas.resize(kWidth, kHeight);
     shell.state.blockSize = 15;
     int step = 0;

@@ -4,25 +4,12 @@
 
 #include <cstddef>
 
+#include "bench/busy_picture.h"
 #include "tools/area_brush.h"
 #include "tools/whole_mosaic.h"
 
 namespace tessary {
 namespace {
-
-class NoScreen final : public ToolScreen {
-public:
-    void setMenuCheck(int, bool) override {}
-    void redrawCanvas() override {}
-    void redrawWithBrush() override {}
-};
-
-Image photoLike(int width, int height, int depth) {
-    Image image = *createImage(width, height, depth);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = std::uint8_t(i * 7 + i / 4099 + i / 600011);
-    return image;
-}
 
 // A press at block size 15: a 150 x 150 square in the middle of a 1920 x 1080
 // picture. Graying an already gray square costs the same as the first time,
@@ -31,7 +18,7 @@ void brushPress(benchmark::State& state, AreaTool tool) {
     AppState app;
     app.blockSize = 15;
     app.areaTool = tool;
-    app.images.put(workImage, photoLike(1920, 1080, int(state.range(0))));
+    app.images.put(workImage, busyPicture(1920, 1080, int(state.range(0))));
     NoScreen screen;
     const CanvasEvent press{CanvasEventKind::LeftButtonDown, 900, 500, LeftButton};
     for (auto _ : state) {
@@ -49,7 +36,7 @@ BENCHMARK(BM_GraySquare15On1920x1080)->ArgName("bits")->Arg(24)->Arg(32)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_MosaicAll6000x4000(benchmark::State& state) {
-    const Image source = photoLike(6000, 4000, int(state.range(0)));
+    const Image source = busyPicture(6000, 4000, int(state.range(0)));
     AppState app;
     NoScreen screen;
     for (auto _ : state) {

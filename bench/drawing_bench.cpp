@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/busy_picture.h"
 #include "engine/drawing.h"
 
 namespace tessary {
@@ -12,14 +13,8 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-Image photoLike(int depth) {
-    Image image = *createImage(kWidth, kHeight, depth);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = std::uint8_t(i * 7 + i / 4099);
-    return image;
-}
-
 void BM_MemcpySameBytes(benchmark::State& state) {
-    Image source = photoLike(24);
+    Image source = busyPicture(kWidth, kHeight, 24);
     Image target = *createImage(kWidth, kHeight, 24);
     for (auto _ : state) {
         std::memcpy(target.pixels.data(), source.pixels.data(), source.pixels.size());
@@ -30,7 +25,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 BENCHMARK(BM_MemcpySameBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawImage24Onto24(benchmark::State& state) {
-    Image source = photoLike(24);
+    Image source = busyPicture(kWidth, kHeight, 24);
     ImageStore store;
     store.put(0, *createImage(kWidth, kHeight, 24));
     for (auto _ : state) {
@@ -45,7 +40,7 @@ BENCHMARK(BM_DrawImage24Onto24)->Unit(benchmark::kMicrosecond);
 
 void BM_PointAtPlotAtWholePicture(benchmark::State& state) {
     ImageStore store;
-    store.put(0, photoLike(24));
+    store.put(0, busyPicture(kWidth, kHeight, 24));
     for (auto _ : state) {
         startDrawing(imageOutput(store, 0));
         for (int x = 0; x < kWidth; ++x)

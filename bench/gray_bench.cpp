@@ -4,29 +4,16 @@
 
 #include <cstddef>
 
+#include "bench/busy_picture.h"
 #include "tools/gray.h"
 
 namespace tessary {
 namespace {
 
-class NoScreen final : public ToolScreen {
-public:
-    void setMenuCheck(int, bool) override {}
-    void redrawCanvas() override {}
-    void redrawWithBrush() override {}
-};
-
-Image photoLike(int width, int height, int depth) {
-    Image image = *createImage(width, height, depth);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i)
-        image.pixels[i] = std::uint8_t(i * 7 + i / 4099 + i / 600011);
-    return image;
-}
-
 // Gray of a gray is itself, so after the first pass every later one would
 // meet only grays; the bytes are refreshed outside the timing instead.
 void BM_GrayAll6000x4000(benchmark::State& state) {
-    const Image source = photoLike(6000, 4000, 24);
+    const Image source = busyPicture(6000, 4000, 24);
     AppState app;
     NoScreen screen;
     for (auto _ : state) {
@@ -43,7 +30,7 @@ BENCHMARK(BM_GrayAll6000x4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The floor Gray All is measured against: every colour byte read, changed
 // and written back, row by row, with nothing computed.
 void BM_ReadModifyWrite6000x4000(benchmark::State& state) {
-    Image image = photoLike(6000, 4000, 24);
+    Image image = busyPicture(6000, 4000, 24);
     for (auto _ : state) {
         for (int y = 0; y < image.height; ++y) {
             std::uint8_t* p = image.row(y);

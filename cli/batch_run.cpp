@@ -14,14 +14,6 @@ namespace tessary {
 
 namespace {
 
-// There is no window: repaints and check marks have nowhere to go.
-class NoScreen final : public ToolScreen {
-public:
-    void setMenuCheck(int, bool) override {}
-    void redrawCanvas() override {}
-    void redrawWithBrush() override {}
-};
-
 void pressAt(AppState& state, ToolScreen& screen, int commandId, int x, int y) {
     selectAreaTool(state, screen, commandId);
     CanvasEvent press;

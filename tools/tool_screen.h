@@ -14,4 +14,13 @@ public:
     virtual void redrawWithBrush() = 0;
 };
 
+// For running the tools where there is no window: repaints and check marks
+// have nowhere to go.
+class NoScreen final : public ToolScreen {
+public:
+    void setMenuCheck(int, bool) override {}
+    void redrawCanvas() override {}
+    void redrawWithBrush() override {}
+};
+
 }  // namespace tessary

@@ -26,9 +26,9 @@ struct BmpSpec {
     int bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t colorsUsed = 0;
-    std::vector<std::uint32_t> masks;  // red, green, blue (, alpha)
-    Bytes palette;                     // raw entries
-    Bytes pixels;
+    std::vector<std::uint32_t> masks{};  // red, green, blue (, alpha)
+    Bytes palette{};                   // raw entries
+    Bytes pixels{};
 };
 
 Bytes buildBmp(const BmpSpec& spec) {
