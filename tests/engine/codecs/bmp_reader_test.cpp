@@ -19,7 +19,7 @@ void putLe(Bytes& out, std::uint32_t value, int bytes) {
 
 // A BMP file as the tests want it: any header size, masks, colour table and
 // raw pixel bytes (rows already padded, or a run-length stream).
-struct BmpSpec {
+struct BmpLayout {
     int headerSize = 40;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -31,37 +31,37 @@ struct BmpSpec {
     Bytes pixels{};
 };
 
-Bytes buildBmp(const BmpSpec& spec) {
-    const bool masksAfterHeader = spec.headerSize == 40 && !spec.masks.empty();
-    const std::uint32_t offset = 14 + spec.headerSize + (masksAfterHeader ? 12 : 0) +
-                                 std::uint32_t(spec.palette.size());
+Bytes buildBmp(const BmpLayout& layout) {
+    const bool masksAfterHeader = layout.headerSize == 40 && !layout.masks.empty();
+    const std::uint32_t offset = 14 + layout.headerSize + (masksAfterHeader ? 12 : 0) +
+                                 std::uint32_t(layout.palette.size());
     Bytes out{'B', 'M'};
-    putLe(out, offset + std::uint32_t(spec.pixels.size()), 4);
+    putLe(out, offset + std::uint32_t(layout.pixels.size()), 4);
     putLe(out, 0, 4);
     putLe(out, offset, 4);
-    putLe(out, std::uint32_t(spec.headerSize), 4);
-    if (spec.headerSize == 12) {
-        putLe(out, std::uint32_t(spec.width), 2);
-        putLe(out, std::uint32_t(spec.height), 2);
+    putLe(out, std::uint32_t(layout.headerSize), 4);
+    if (layout.headerSize == 12) {
+        putLe(out, std::uint32_t(layout.width), 2);
+        putLe(out, std::uint32_t(layout.height), 2);
         putLe(out, 1, 2);
-        putLe(out, std::uint32_t(spec.bitCount), 2);
+        putLe(out, std::uint32_t(layout.bitCount), 2);
     } else {
-        putLe(out, std::uint32_t(spec.width), 4);
-        putLe(out, std::uint32_t(spec.height), 4);
+        putLe(out, std::uint32_t(layout.width), 4);
+        putLe(out, std::uint32_t(layout.height), 4);
         putLe(out, 1, 2);
-        putLe(out, std::uint32_t(spec.bitCount), 2);
-        putLe(out, spec.compression, 4);
-        putLe(out, std::uint32_t(spec.pixels.size()), 4);
+        putLe(out, std::uint32_t(layout.bitCount), 2);
+        putLe(out, layout.compression, 4);
+        putLe(out, std::uint32_t(layout.pixels.size()), 4);
         putLe(out, 2835, 4);
         putLe(out, 2835, 4);
-        putLe(out, spec.colorsUsed, 4);
+        putLe(out, layout.colorsUsed, 4);
         putLe(out, 0, 4);
-        const std::size_t extra = spec.headerSize - 40 + (masksAfterHeader ? 12 : 0);
+        const std::size_t extra = layout.headerSize - 40 + (masksAfterHeader ? 12 : 0);
         for (std::size_t i = 0; i < extra / 4; ++i)
-            putLe(out, i < spec.masks.size() ? spec.masks[i] : 0, 4);
+            putLe(out, i < layout.masks.size() ? layout.masks[i] : 0, 4);
     }
-    out.insert(out.end(), spec.palette.begin(), spec.palette.end());
-    out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+    out.insert(out.end(), layout.palette.begin(), layout.palette.end());
+    out.insert(out.end(), layout.pixels.begin(), layout.pixels.end());
     return out;
 }
 
@@ -118,7 +118,7 @@ const Bgra kBlack{0, 0, 0, 255}, kWhite{255, 255, 255, 255}, kRed{0, 0, 255, 255
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     int depth;
     std::vector<Bgra> expected;  // top row first
 };
@@ -208,21 +208,21 @@ TEST(BmpReaderTest, DecodesEveryLayout) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = buildBmp(c.spec);
+        const Bytes file = buildBmp(c.layout);
         auto image = readBmp(file.data(), file.size());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->depth, c.depth);
-        EXPECT_EQ(image->fileDepth, c.spec.bitCount);
-        expectPixels(*image, c.spec.width, c.expected);
+        EXPECT_EQ(image->fileDepth, c.layout.bitCount);
+        expectPixels(*image, c.layout.width, c.expected);
     }
 }
 
 TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
-    const BmpSpec good{.width = 2, .height = 2, .bitCount = 24, .pixels = Bytes(16, 7)};
+    const BmpLayout good{.width = 2, .height = 2, .bitCount = 24, .pixels = Bytes(16, 7)};
     auto with = [&](auto change) {
-        BmpSpec spec = good;
-        change(spec);
-        return buildBmp(spec);
+        BmpLayout layout = good;
+        change(layout);
+        return buildBmp(layout);
     };
     Bytes shortPixels = buildBmp(good);
     shortPixels.pop_back();
@@ -235,27 +235,27 @@ TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
         const char* name;
         Bytes file;
     } cases[] = {
-        {"JPEG compression", with([](BmpSpec& s) { s.compression = 4; })},
-        {"PNG compression", with([](BmpSpec& s) { s.compression = 5; })},
-        {"unknown compression", with([](BmpSpec& s) { s.compression = 9; })},
-        {"RLE8 at 24 bits", with([](BmpSpec& s) { s.compression = 1; })},
-        {"bit count 2", with([](BmpSpec& s) { s.bitCount = 2; })},
-        {"bit count 0", with([](BmpSpec& s) { s.bitCount = 0; })},
-        {"64-byte header", with([](BmpSpec& s) { s.headerSize = 64; })},
-        {"zero width", with([](BmpSpec& s) { s.width = 0; })},
-        {"negative width", with([](BmpSpec& s) { s.width = -2; })},
-        {"zero height", with([](BmpSpec& s) { s.height = 0; })},
-        {"wider than 32767", with([](BmpSpec& s) { s.width = 32768; })},
-        {"taller than 32767 top-down", with([](BmpSpec& s) { s.height = -32768; })},
-        {"most negative height", with([](BmpSpec& s) { s.height = INT32_MIN; })},
+        {"JPEG compression", with([](BmpLayout& s) { s.compression = 4; })},
+        {"PNG compression", with([](BmpLayout& s) { s.compression = 5; })},
+        {"unknown compression", with([](BmpLayout& s) { s.compression = 9; })},
+        {"RLE8 at 24 bits", with([](BmpLayout& s) { s.compression = 1; })},
+        {"bit count 2", with([](BmpLayout& s) { s.bitCount = 2; })},
+        {"bit count 0", with([](BmpLayout& s) { s.bitCount = 0; })},
+        {"64-byte header", with([](BmpLayout& s) { s.headerSize = 64; })},
+        {"zero width", with([](BmpLayout& s) { s.width = 0; })},
+        {"negative width", with([](BmpLayout& s) { s.width = -2; })},
+        {"zero height", with([](BmpLayout& s) { s.height = 0; })},
+        {"wider than 32767", with([](BmpLayout& s) { s.width = 32768; })},
+        {"taller than 32767 top-down", with([](BmpLayout& s) { s.height = -32768; })},
+        {"most negative height", with([](BmpLayout& s) { s.height = INT32_MIN; })},
         {"top-down RLE",
-         with([](BmpSpec& s) { s.bitCount = 8, s.compression = 1, s.height = -2; })},
+         with([](BmpLayout& s) { s.bitCount = 8, s.compression = 1, s.height = -2; })},
         {"pixel array one byte short", shortPixels},
         {"pixel offset past the end", offsetPastEnd},
         {"header cut short", headerCut},
         {"nothing after the signature", Bytes{'B', 'M'}},
         {"huge picture from a few bytes",
-         with([](BmpSpec& s) { s.width = 32767, s.height = 32767, s.bitCount = 32; })},
+         with([](BmpLayout& s) { s.width = 32767, s.height = 32767, s.bitCount = 32; })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
