@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
+
+#include "engine/pixel_buffer.h"
 
 namespace tessary {
 
@@ -28,7 +29,7 @@ constexpr int pitchFor(int width, int depth) {
 }
 
 struct Image {
-    std::vector<std::uint8_t> pixels;
+    PixelBuffer pixels;
     std::int16_t width = 0;
     std::int16_t height = 0;
     std::uint8_t depth = 24;      // bits per pixel of `pixels`: 24 or 32

@@ -68,7 +68,7 @@ TEST(BmpWriterTest, TrueColourRowsKeepTheirBytes) {
 
     // 24 bits at 24: the stored rows are the file's rows, padding included.
     Image same = patterned(7, 4, 24, 24);
-    Bytes stored = same.pixels;
+    Bytes stored(same.pixels.begin(), same.pixels.end());
     ImageStore store = storeWith(std::move(same));
     ASSERT_TRUE(saveImage(store, 0, path));
     Bytes b = readBytes(path);
@@ -76,7 +76,7 @@ TEST(BmpWriterTest, TrueColourRowsKeepTheirBytes) {
 
     // 32 bits at 32 keeps the alpha bytes.
     Image withAlpha = patterned(3, 2, 32, 32);
-    Bytes stored32 = withAlpha.pixels;
+    Bytes stored32(withAlpha.pixels.begin(), withAlpha.pixels.end());
     store = storeWith(std::move(withAlpha));
     ASSERT_TRUE(saveImage(store, 0, path));
     b = readBytes(path);
@@ -162,7 +162,7 @@ TEST(BmpWriterTest, TopDownRowsAreTurnedRoundForTheFile) {
     std::string path = folder.file("out.bmp");
     ASSERT_TRUE(encodeImage(path, ImageFormat::Bmp, rows, kQualityLevel, 24));
     Bytes b = readBytes(path);
-    EXPECT_EQ(Bytes(b.begin() + 54, b.end()), image.pixels);
+    EXPECT_EQ(Bytes(b.begin() + 54, b.end()), Bytes(image.pixels.begin(), image.pixels.end()));
 }
 
 TEST(BmpWriterTest, DepthsWithoutABmpFormCreateNothing) {
