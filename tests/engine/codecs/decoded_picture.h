@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers the reader tests share: reading a decoded picture's pixels
-// by picture coordinates, hashing them, and finding the outside fixtures.
+// by picture coordinates, hashing them, finding the outside fixtures, and a
+// fixture that decodes into slot 0 with the readers registered as at start-up.
 
 #include <array>
 #include <cstdint>
@@ -11,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "engine/codecs/image_reader.h"
 #include "engine/image.h"
 
 namespace tessary::testing {
@@ -52,5 +56,22 @@ inline std::filesystem::path scratchFile(const std::string& name,
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
+
+// Registers the readers in start-up order and decodes into slot 0.
+class ReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerJpegReader();
+        registerPngReader();
+    }
+
+    // The decoded picture, or null.
+    const Image* decode(const std::vector<std::uint8_t>& bytes) {
+        decodeImageBytes(store, 0, bytes.data(), bytes.size());
+        return store.image(0);
+    }
+
+    ImageStore store;
+};
 
 }  // namespace tessary::testing

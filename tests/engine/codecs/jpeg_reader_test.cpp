@@ -13,20 +13,7 @@ using testing::bgraAt;
 using testing::encodeJpeg;
 using testing::flatSamples;
 
-class JpegReaderTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        registerJpegReader();
-        registerPngReader();
-    }
-
-    const Image* decode(const std::vector<std::uint8_t>& bytes) {
-        decodeImageBytes(store, 0, bytes.data(), bytes.size());
-        return store.image(0);
-    }
-
-    ImageStore store;
-};
+using JpegReaderTest = testing::ReaderTest;
 
 // Top half red, bottom half blue: a picture stored upside down shows at once.
 std::vector<std::uint8_t> redOverBlue(int width, int height) {

@@ -14,24 +14,11 @@ using testing::pixelHash;
 using testing::pngSuiteDir;
 using testing::readFile;
 
-class PngReaderTest : public ::testing::Test {
+class PngReaderTest : public testing::ReaderTest {
 protected:
-    void SetUp() override {
-        registerJpegReader();
-        registerPngReader();
-    }
-
-    // Decodes the bytes into slot 0; the picture, or null.
-    const Image* decode(const std::vector<std::uint8_t>& bytes) {
-        decodeImageBytes(store, 0, bytes.data(), bytes.size());
-        return store.image(0);
-    }
-
     const Image* loadSuiteFile(const std::string& name) {
         return loadImage(store, 0, (pngSuiteDir() / name).string()) ? store.image(0) : nullptr;
     }
-
-    ImageStore store;
 };
 
 #define SKIP_WITHOUT_PNGSUITE()                                                  \
