@@ -2,14 +2,11 @@
 
 #include <string>
 
+#include "app/screen_geometry.h"
+
 namespace tessary {
 
 class CanvasBuffer;
-
-struct ScreenSize {
-    int width = 0;
-    int height = 0;
-};
 
 // Everything the window's handlers ask of the screen, so that each of them
 // runs the same with the real window and with a scripted one in a test.

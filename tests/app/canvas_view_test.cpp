@@ -1,0 +1,134 @@
+#include "app/canvas_view.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "tests/app/fake_platform.h"
+
+namespace tessary {
+namespace {
+
+CanvasBuffer bufferOf(int width, int height, Color (*colour)(int, int)) {
+    CanvasBuffer canvas(width, height);
+    startDrawing(canvas.output(nullptr));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) plotAt(x, y, colour(x, y));
+    stopDrawing();
+    return canvas;
+}
+
+CanvasView viewAt(Zoom zoom, const CanvasBuffer& canvas) {
+    CanvasView view;
+    view.zoom = zoom;
+    view.contentWidth = zoomedLength(canvas.width(), zoom);
+    view.contentHeight = zoomedLength(canvas.height(), zoom);
+    return view;
+}
+
+std::vector<std::uint32_t> render(const CanvasBuffer& canvas, const CanvasView& view,
+                                  const PixelRect& area) {
+    std::vector<std::uint32_t> pixels(std::size_t(area.width() * area.height()));
+    renderView(canvas, view, area, pixels.data(), area.width());
+    return pixels;
+}
+
+std::uint32_t word(Color c) { return 0xFF000000u | redOf(c) << 16 | greenOf(c) << 8 | blueOf(c); }
+
+TEST(CanvasViewTest, ChangedRectIsTheUnionOfFramesAndPaintedSquare) {
+    EXPECT_TRUE(changedByEvent(std::nullopt, std::nullopt, std::nullopt).empty());
+    const PixelRect changed =
+        changedByEvent(PixelRect{10, 20, 110, 120}, PixelRect{30, 0, 130, 100}, std::nullopt);
+    EXPECT_EQ(changed.left, 10);
+    EXPECT_EQ(changed.top, 0);
+    EXPECT_EQ(changed.right, 130);
+    EXPECT_EQ(changed.bottom, 120);
+    const PixelRect painted = changedByEvent(std::nullopt, PixelRect{5, 5, 25, 25},
+                                             PixelRect{5, 5, 25, 25});
+    EXPECT_EQ(painted.width(), 20);
+    EXPECT_TRUE(clippedTo({290, 190, 390, 290}, 300, 200).width() == 10);
+    EXPECT_TRUE(clippedTo({300, 0, 400, 100}, 300, 200).empty());
+}
+
+// At 1 the view is the buffer; above 1 each canvas pixel is a square of
+// device pixels; past the buffer it is white.
+TEST(CanvasViewTest, ActualSizeAndEnlargedViewsCopyCanvasPixels) {
+    const CanvasBuffer canvas = bufferOf(7, 5, positionColour);
+    for (const Zoom zoom : {Zoom{1, 1}, Zoom{3, 1}}) {
+        const PixelRect area{0, 0, 7 * zoom.numerator + 2, 5 * zoom.numerator + 1};
+        const auto shown = render(canvas, viewAt(zoom, canvas), area);
+        for (int y = 0; y < area.bottom; ++y)
+            for (int x = 0; x < area.right; ++x) {
+                const int cx = x / zoom.numerator, cy = y / zoom.numerator;
+                const std::uint32_t expected =
+                    cx < 7 && cy < 5 ? word(positionColour(cx, cy)) : 0xFFFFFFFFu;
+                EXPECT_EQ(shown[std::size_t(y * area.right + x)], expected) << x << "," << y;
+            }
+    }
+}
+
+// Below 1 a device pixel averages the canvas it covers, by area, rounded.
+TEST(CanvasViewTest, ReducedViewsAverageByCoveredArea) {
+    // Red is 0, 30, 60, ... along x; green 0, 90, ... along y; blue 255.
+    const CanvasBuffer canvas =
+        bufferOf(4, 3, [](int x, int y) { return rgb(30 * x, 90 * y, 255); });
+    // At 1/2 the last row of device pixels covers canvas row 2 alone.
+    const auto half = render(canvas, viewAt({1, 2}, canvas), {0, 0, 2, 2});
+    EXPECT_EQ(half[0], word(rgb(15, 45, 255)));
+    EXPECT_EQ(half[1], word(rgb(75, 45, 255)));
+    EXPECT_EQ(half[2], word(rgb(15, 180, 255)));
+    // At 2/3 device pixel 0 covers canvas pixel 0 whole and half of pixel 1:
+    // weights 2 and 1 in each direction.
+    const auto twoThirds = render(canvas, viewAt({2, 3}, canvas), {0, 0, 3, 2});
+    EXPECT_EQ(twoThirds[0], word(rgb((2 * 0 + 1 * 30 + 1) / 3, (2 * 0 + 1 * 90 + 1) / 3, 255)));
+    // Device pixel 1 covers half of pixel 1 and pixel 2 whole.
+    EXPECT_EQ(twoThirds[1], word(rgb((1 * 30 + 2 * 60 + 1) / 3, 30, 255)));
+    // Device pixel 2 covers [3, 4.5): pixel 3 alone is left.
+    EXPECT_EQ(twoThirds[2], word(rgb(90, 30, 255)));
+}
+
+// The outline is one device pixel wide and inverts what is shown under it.
+TEST(CanvasViewTest, OutlineInvertsOneDevicePixelAroundTheSquare) {
+    const CanvasBuffer canvas = bufferOf(10, 10, positionColour);
+    CanvasView view = viewAt({3, 1}, canvas);
+    const auto plain = render(canvas, view, {0, 0, 30, 30});
+    view.outline = deviceRect({2, 2, 6, 6}, view.zoom);  // device 6 to 17
+    const auto framed = render(canvas, view, {0, 0, 30, 30});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool inside = x >= 6 && x < 18 && y >= 6 && y < 18;
+            const bool border = inside && (x == 6 || x == 17 || y == 6 || y == 17);
+            const std::size_t at = std::size_t(y * 30 + x);
+            EXPECT_EQ(framed[at], border ? plain[at] ^ 0x00FFFFFFu : plain[at]) << x << "," << y;
+        }
+}
+
+// What lets the screen be repainted piecewise: any part rendered alone is
+// the same part of the whole view, at every step.
+TEST(CanvasViewTest, PartsRenderedAloneMatchTheWholeView) {
+    const CanvasBuffer canvas = bufferOf(37, 23, positionColour);
+    std::mt19937 random(11);
+    for (const Zoom zoom : kZoomSteps) {
+        CanvasView view = viewAt(zoom, canvas);
+        view.outline = deviceRect({5, 3, 25, 23}, zoom);
+        const PixelRect all{0, 0, view.contentWidth, view.contentHeight};
+        const auto whole = render(canvas, view, all);
+        for (int i = 0; i < 20; ++i) {
+            std::uniform_int_distribution<int> x(0, all.right - 1), y(0, all.bottom - 1);
+            const int left = x(random), top = y(random);
+            const PixelRect part{left, top, std::uniform_int_distribution<int>(left + 1, all.right)(random),
+                                 std::uniform_int_distribution<int>(top + 1, all.bottom)(random)};
+            const auto alone = render(canvas, view, part);
+            for (int py = part.top; py < part.bottom; ++py)
+                for (int px = part.left; px < part.right; ++px)
+                    ASSERT_EQ(alone[std::size_t((py - part.top) * part.width() + px - part.left)],
+                              whole[std::size_t(py * all.right + px)])
+                        << zoom.numerator << "/" << zoom.denominator << " at " << px << ","
+                        << py;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tessary
