@@ -2,12 +2,15 @@
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
+#include <cstring>
 #include <new>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "engine/codecs/exif_orientation.h"
 #include "engine/codecs/image_reader.h"
+#include "engine/codecs/upright_rows.h"
 
 namespace tessary {
 
@@ -27,6 +30,7 @@ struct JpegState {
     jpeg_decompress_struct decoder;
     JpegErrors errors;
     jpeg_progress_mgr progress;
+    Orientation orientation;
 };
 
 JpegState* stateOf(ReaderContext& context) { return static_cast<JpegState*>(context.state); }
@@ -58,6 +62,17 @@ J_COLOR_SPACE outputSpaceFor(J_COLOR_SPACE fileSpace) {
     }
 }
 
+// The first APP1 segment that holds Exif says how to stand the picture up.
+Orientation orientationOf(j_decompress_ptr decoder) {
+    for (jpeg_saved_marker_ptr marker = decoder->marker_list; marker; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1 || marker->data_length < 6 ||
+            std::memcmp(marker->data, "Exif\0\0", 6) != 0)
+            continue;
+        return exifOrientation(marker->data, marker->data_length);
+    }
+    return Orientation::AsStored;
+}
+
 // Header and start of decompression. False on a fatal error or a picture we
 // refuse; the caller destroys the decoder either way it fails.
 bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size) {
@@ -65,12 +80,14 @@ bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size
     j_decompress_ptr decoder = &state->decoder;
     jpeg_create_decompress(decoder);
     jpeg_mem_src(decoder, bytes, static_cast<unsigned long>(size));
+    jpeg_save_markers(decoder, JPEG_APP0 + 1, 0xFFFF);
     if (jpeg_read_header(decoder, TRUE) != JPEG_HEADER_OK) return false;
     const J_COLOR_SPACE output = outputSpaceFor(decoder->jpeg_color_space);
     if (output == JCS_UNKNOWN) return false;
     if (!pictureSizeFits(decoder->image_width, decoder->image_height)) return false;
     decoder->out_color_space = output;
     decoder->dct_method = JDCT_ISLOW;
+    state->orientation = orientationOf(decoder);
     state->progress.progress_monitor = limitScans;
     decoder->progress = &state->progress;
     return jpeg_start_decompress(decoder) == TRUE;
@@ -90,8 +107,10 @@ bool probeJpeg(ReaderContext& context) {
         return false;
     }
     context.state = state;
-    context.width = int(state->decoder.output_width);
-    context.height = int(state->decoder.output_height);
+    // Width and height of the picture as it stands upright.
+    const bool swap = swapsSides(state->orientation);
+    context.width = int(swap ? state->decoder.output_height : state->decoder.output_width);
+    context.height = int(swap ? state->decoder.output_width : state->decoder.output_height);
     context.depth = 24;
     context.fileDepth = 8 * state->decoder.out_color_components;
     return true;
@@ -107,18 +126,23 @@ void cmykToBgr(const std::uint8_t* cmyk, std::uint8_t* bgr, int width) {
     }
 }
 
-// `cmykRow` holds one row of four samples when the output is CMYK, else null.
+// `cmykRow` holds one row of four samples when the output is CMYK, and
+// `storedRow` one row of blue, green, red for `upright` to place when the
+// picture must be turned; each is null when not needed, and rows then go
+// straight to their place.
 bool readRows(JpegState* state, std::uint8_t* pixels, int pitch, bool bottomUp,
-              std::uint8_t* cmykRow) {
+              std::uint8_t* cmykRow, std::uint8_t* storedRow, const UprightRows* upright) {
     if (setjmp(state->errors.jump)) return false;
     j_decompress_ptr decoder = &state->decoder;
     const JDIMENSION height = decoder->output_height;
     while (decoder->output_scanline < height) {
         const JDIMENSION i = decoder->output_scanline;
-        std::uint8_t* row = pixels + std::ptrdiff_t(bottomUp ? height - 1 - i : i) * pitch;
+        std::uint8_t* row =
+            storedRow ? storedRow : pixels + std::ptrdiff_t(bottomUp ? height - 1 - i : i) * pitch;
         JSAMPROW target = cmykRow ? cmykRow : row;
         if (jpeg_read_scanlines(decoder, &target, 1) != 1) return false;
         if (cmykRow) cmykToBgr(cmykRow, row, int(decoder->output_width));
+        if (storedRow) upright->place(storedRow, int(i));
     }
     jpeg_finish_decompress(decoder);
     return true;
@@ -126,16 +150,20 @@ bool readRows(JpegState* state, std::uint8_t* pixels, int pitch, bool bottomUp,
 
 bool readJpegPixels(ReaderContext& context, std::uint8_t* pixels, int pitch, unsigned flags) {
     JpegState* state = stateOf(context);
-    std::vector<std::uint8_t> cmykRow;
-    if (state->decoder.out_color_components == 4) {
-        try {
-            cmykRow.resize(std::size_t(state->decoder.output_width) * 4);
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+    const JDIMENSION width = state->decoder.output_width;
+    const bool bottomUp = (flags & kBottomUp) != 0;
+    const bool turned = state->orientation != Orientation::AsStored;
+    std::vector<std::uint8_t> cmykRow, storedRow;
+    try {
+        if (state->decoder.out_color_components == 4) cmykRow.resize(std::size_t(width) * 4);
+        if (turned) storedRow.resize(std::size_t(width) * 3);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return readRows(state, pixels, pitch, (flags & kBottomUp) != 0,
-                    cmykRow.empty() ? nullptr : cmykRow.data());
+    const UprightRows upright(state->orientation, int(width), int(state->decoder.output_height),
+                              pixels, pitch, bottomUp);
+    return readRows(state, pixels, pitch, bottomUp, cmykRow.empty() ? nullptr : cmykRow.data(),
+                    turned ? storedRow.data() : nullptr, &upright);
 }
 
 void releaseJpeg(ReaderContext& context) {

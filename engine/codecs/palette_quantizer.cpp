@@ -80,12 +80,17 @@ PaletteQuantizer* createQuantizer(const std::uint8_t* pixels, int width, int hei
             q->pixels = q->copy.data();
         }
 
-        if (outputDepth == 1) {
+        const int colours = 1 << outputDepth;
+        auto own = ownColours(q->pixels, count, colours);
+        if (own) {
+            q->search.emplace(std::move(*own));
+            q->palette = q->search->palette();
+        } else if (outputDepth == 1) {
+            // Two learned colours would make a poster of a photo; black and
+            // white by luma keeps what one bit can keep of its shapes.
             q->palette = {Bgra{0, 0, 0, 255}, Bgra{255, 255, 255, 255}};
         } else {
-            int colours = 1 << outputDepth;
-            auto own = ownColours(q->pixels, count, colours);
-            q->search.emplace(own ? std::move(*own) : learnPalette(q->pixels, count, colours));
+            q->search.emplace(learnPalette(q->pixels, count, colours));
             q->palette = q->search->palette();
         }
         q->row.resize(std::size_t(width) + 8);
@@ -99,7 +104,7 @@ const std::uint8_t* quantizeRow(PaletteQuantizer* q, int r) {
     std::uint8_t* row = q->row.data();
     std::memset(row, 0, q->row.size());
     const std::uint8_t* p = q->pixels + std::size_t(r) * std::size_t(q->width) * 4;
-    if (q->outputDepth == 1) {
+    if (!q->search) {
         for (int x = 0; x < q->width; ++x, p += 4) {
             double luma = 0.2126 * p[2] + 0.7152 * p[1] + 0.0722 * p[0];
             if (luma > 160) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));

@@ -18,10 +18,13 @@ struct PaletteQuantizer {
     int height = 0;
     int outputDepth = 1;
     std::vector<Bgra> palette;            // 2^outputDepth entries
-    std::optional<NearestColour> search;  // absent at 1 bit
+    std::optional<NearestColour> search;  // absent for 1 bit by luma
     std::vector<std::uint8_t> row;        // width + 8 bytes, reused per row
 };
 
+// A picture with no more colours than the palette holds keeps exactly its
+// own (a red and blue 1-bit picture stays red and blue); any other gets black
+// and white by luma at 1 bit, and a learned palette at more bits.
 // `pixels` is stored row 0 of a picture in the layout of engine/image.h at
 // `depth` 24 or 32; a 32-bit source is used in place and must outlive the
 // quantizer. qualityLevel bit 256 would ask for dithering, which is not

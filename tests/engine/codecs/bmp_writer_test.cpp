@@ -116,11 +116,13 @@ TEST(BmpWriterTest, ConvertedPixelsFollowEachDepth) {
 }
 
 TEST(BmpWriterTest, BlackOnWhiteAtOneBitByLuma) {
-    // Red alone is dark (luma 54.2), green alone light (182.4).
+    // Red alone is dark (luma 54.2), green alone light (182.4); with blue
+    // (18.4) there are more colours than one bit holds.
     Image image = *createImage(9, 1, 24);
     image.fileDepth = 1;
     for (int x = 0; x < 9; ++x) setPixel(image, x, 0, x == 1 ? rgb(0, 255, 0) : rgb(255, 0, 0));
     setPixel(image, 8, 0, rgb(0, 255, 0));
+    setPixel(image, 7, 0, rgb(0, 0, 255));
     ImageStore store = storeWith(std::move(image));
     ScratchFolder folder;
     std::string path = folder.file("out.bmp");

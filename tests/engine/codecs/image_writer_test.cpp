@@ -227,6 +227,38 @@ TEST_F(ImageWriterTest, SavedPicturesReadBackAsTheyWere) {
     }
 }
 
+// A 1-bit picture of any two colours, read and saved again untouched, keeps
+// its colours: nothing was painted, so no pixel may change.
+TEST_F(ImageWriterTest, TwoColourOneBitPicturesKeepTheirColours) {
+    const Color red = rgb(255, 0, 0), blue = rgb(0, 0, 255);
+    const struct {
+        const char* name;
+        ImageFormat format;
+        std::vector<Color> colours;
+    } cases[] = {
+        {"red and blue BMP", ImageFormat::Bmp, {red, blue}},
+        {"red and blue PNG", ImageFormat::Png, {red, blue}},
+        {"one colour, light", ImageFormat::Bmp, {rgb(250, 240, 10)}},
+        {"two dark grays", ImageFormat::Png, {rgb(20, 20, 20), rgb(40, 40, 40)}},
+        {"black and white as before", ImageFormat::Bmp, {rgb(0, 0, 0), rgb(255, 255, 255)}},
+    };
+    for (const auto& c : cases) {
+        const Image picture = fewColours(11, 3, 24, 1, c.colours);
+        const std::string first = folder_.file("first"), second = folder_.file("second");
+        ImageStore store = storeWith(Image(picture));
+        ASSERT_TRUE(saveImage(store, 0, first, c.format)) << c.name;
+        ASSERT_TRUE(loadImage(store, 0, first)) << c.name;
+        const Image& back = *store.image(0);
+        EXPECT_EQ(back.fileDepth, 1) << c.name;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 11; ++x)
+                ASSERT_EQ(pixelAt(back, x, y), pixelAt(picture, x, y))
+                    << c.name << " " << x << "," << y;
+        ASSERT_TRUE(saveImage(store, 0, second, c.format)) << c.name;
+        EXPECT_EQ(readBytes(second), readBytes(first)) << c.name;
+    }
+}
+
 TEST_F(ImageWriterTest, FiveFiveFiveBmpSavesAgainUnchanged) {
     std::string first = folder_.file("first.bmp"), second = folder_.file("second.bmp");
     ImageStore store = storeWith(patterned(7, 5, 24, 16));

@@ -81,8 +81,9 @@ TEST_F(PngWriterTest, PaletteOutputAtEachDepthKeepsFewColours) {
     }
 }
 
-TEST_F(PngWriterTest, OneBitIsBlackAndWhite) {
-    Image image = fewColours(9, 2, 24, 1, {rgb(255, 0, 0), rgb(0, 255, 0)});
+TEST_F(PngWriterTest, OneBitOfManyColoursIsBlackAndWhite) {
+    Image image =
+        fewColours(9, 2, 24, 1, {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0, 0, 0)});
     Image copy = image;
     PngFile png = save(std::move(image));
     ASSERT_TRUE(png.ok);

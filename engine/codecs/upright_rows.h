@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/codecs/exif_orientation.h"
+
+namespace tessary {
+
+// Puts a decoder's rows, in the order the file stores them, into a 24-bit
+// picture turned upright, one row at a time, so turning needs no second
+// copy of the picture. Stored pixel (sx, sy) of a storedWidth x storedHeight
+// picture lands at upright (ux, uy):
+//
+//   1 (sx, sy)                  5 (sy, sx)
+//   2 (w-1-sx, sy)              6 (h-1-sy, sx)
+//   3 (w-1-sx, h-1-sy)          7 (h-1-sy, w-1-sx)
+//   4 (sx, h-1-sy)              8 (sy, w-1-sx)
+//
+// with w and h the stored sides; 5 to 8 swap the sides of the picture.
+class UprightRows {
+public:
+    // `pixels`, `pitch` and `bottomUp` describe the upright picture's buffer,
+    // which must hold the upright sides.
+    UprightRows(Orientation orientation, int storedWidth, int storedHeight, std::uint8_t* pixels,
+                int pitch, bool bottomUp);
+
+    // Stored row `sy`: storedWidth pixels of blue, green, red.
+    void place(const std::uint8_t* bgr, int sy) const;
+
+private:
+    std::uint8_t* pixelAt(int ux, int uy) const;
+
+    Orientation orientation_;
+    int storedWidth_;
+    int storedHeight_;
+    std::uint8_t* pixels_;
+    std::ptrdiff_t pitch_;
+    bool bottomUp_;
+    int uprightHeight_;
+    std::ptrdiff_t step_;  // bytes between the places of two neighbouring stored pixels
+};
+
+}  // namespace tessary
