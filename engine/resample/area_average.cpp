@@ -94,9 +94,9 @@ private:
 // two rows per visit halve the traffic to the sums. Sum is 16 bits wide when
 // the largest column sum fits, so that twice as many go at once.
 template <class Sum>
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-void addRows(Sum* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
-             const std::uint8_t* b, std::uint32_t weightB) {
+[[gnu::always_inline]] inline void addRowsWith(Sum* sums, int count, const std::uint8_t* a,
+                                               std::uint32_t weightA, const std::uint8_t* b,
+                                               std::uint32_t weightB) {
     constexpr int kLanes = 32;
     typedef std::uint8_t Bytes __attribute__((vector_size(kLanes)));
     typedef Sum Sums __attribute__((vector_size(kLanes * sizeof(Sum))));
@@ -112,6 +112,26 @@ void addRows(Sum* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
         std::memcpy(sums + j, &partial, sizeof partial);
     }
     for (; j < count; ++j) sums[j] = Sum(sums[j] + weightA * a[j] + weightB * b[j]);
+}
+
+// Built for AVX-512, AVX2 and any x86-64, and picked when the program
+// starts. Compilers clone plain functions only, not templates.
+#if defined(__x86_64__)
+#define TESSARY_CLONED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TESSARY_CLONED
+#endif
+
+TESSARY_CLONED
+void addRows(std::uint16_t* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
+             const std::uint8_t* b, std::uint32_t weightB) {
+    addRowsWith(sums, count, a, weightA, b, weightB);
+}
+
+TESSARY_CLONED
+void addRows(std::uint32_t* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
+             const std::uint8_t* b, std::uint32_t weightB) {
+    addRowsWith(sums, count, a, weightA, b, weightB);
 }
 
 template <class Sum, int Bpp>

@@ -18,21 +18,62 @@ std::size_t allocationLimit = SIZE_MAX;
 }  // namespace
 }  // namespace tessary
 
-void* operator new(std::size_t size) {
-    if (size > tessary::allocationLimit) throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
+namespace {
+
+void* allocateWithinLimit(std::size_t size) {
+    if (size > tessary::allocationLimit) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+
+void* allocateAlignedWithinLimit(std::size_t size, std::align_val_t align) {
+    if (size > tessary::allocationLimit) return nullptr;
+    const std::size_t a = std::size_t(align);
+    return std::aligned_alloc(a, (size + a - 1) / a * a);
+}
+
+void* orThrow(void* p) {
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+}  // namespace
+
+// Every form is replaced, so that no block from a sanitizer's or library's
+// own operator new reaches the free() below, nor one of ours its delete.
+void* operator new(std::size_t size) { return orThrow(allocateWithinLimit(size)); }
+void* operator new[](std::size_t size) { return orThrow(allocateWithinLimit(size)); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateWithinLimit(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocateWithinLimit(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    if (size > tessary::allocationLimit) throw std::bad_alloc();
-    const std::size_t a = std::size_t(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
+    return orThrow(allocateAlignedWithinLimit(size, align));
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return orThrow(allocateAlignedWithinLimit(size, align));
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocateAlignedWithinLimit(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocateAlignedWithinLimit(size, align);
 }
 void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 
 namespace tessary {
 namespace {
