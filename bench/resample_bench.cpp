@@ -3,10 +3,13 @@
 // and, where libvips is installed, its own resize on the same pixels.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/resample/area_average.h"
+#include "engine/resample/instruction_set.h"
 #include "engine/resample/raw_stretch.h"
 #include "engine/resample/resize.h"
 #include "engine/resample/smooth_resample.h"
@@ -61,19 +64,33 @@ void BM_MemcpyPhoto24(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyPhoto24)->Apply(sideBySide);
 
-// Arg: threads, 0 for every core.
+// Args: the instruction set whose path runs, and threads, 0 for every core.
+// A set the processor lacks is skipped.
 void BM_CubicShrinkPhoto32(benchmark::State& state) {
+    const auto set = InstructionSet(state.range(0));
+    const std::vector<InstructionSet> supported = supportedInstructionSets();
+    if (std::find(supported.begin(), supported.end(), set) == supported.end()) {
+        state.SkipWithError("the processor lacks this instruction set");
+        return;
+    }
     const Image& source = photo(32);
     Image target = *createImage(kMosaicWidth, kMosaicHeight, 32);
-    const int threads = int(state.range(0));
+    const int threads = int(state.range(1));
+    capInstructionSet(set);
     for (auto _ : state) {
         smoothResample(source.pixels.data(), source.width, source.height, target.pixels.data(),
                        target.width, target.height, threads);
         benchmark::ClobberMemory();
     }
-    state.SetLabel(threads ? std::to_string(threads) + " thread" : "every core");
+    capInstructionSet(InstructionSet::Avx512);
+    state.SetLabel(std::string(nameOf(set)) + ", " +
+                   (threads ? std::to_string(threads) + " thread" : "every core"));
 }
-BENCHMARK(BM_CubicShrinkPhoto32)->Arg(0)->Arg(1)->Apply(sideBySide);
+BENCHMARK(BM_CubicShrinkPhoto32)
+    ->ArgsProduct({{int(InstructionSet::Avx512), int(InstructionSet::Avx2),
+                    int(InstructionSet::Baseline)},
+                   {0, 1}})
+    ->Apply(sideBySide);
 
 void BM_AreaAveragePhoto24(benchmark::State& state) {
     const Image& source = photo(24);

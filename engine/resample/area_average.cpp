@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/resample/instruction_set.h"
+
 namespace tessary {
 
 namespace {
@@ -114,30 +116,53 @@ template <class Sum>
     for (; j < count; ++j) sums[j] = Sum(sums[j] + weightA * a[j] + weightB * b[j]);
 }
 
-// Built for AVX-512, AVX2 and any x86-64, and picked when the program
-// starts. Compilers clone plain functions only, not templates.
+// The same loop built for each instruction set.
 #if defined(__x86_64__)
-#define TESSARY_CLONED __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
-#else
-#define TESSARY_CLONED
-#endif
-
-TESSARY_CLONED
-void addRows(std::uint16_t* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
-             const std::uint8_t* b, std::uint32_t weightB) {
+template <class Sum>
+[[TESSARY_TARGET_AVX512]] void addRowsAvx512(Sum* sums, int count, const std::uint8_t* a,
+                                             std::uint32_t weightA, const std::uint8_t* b,
+                                             std::uint32_t weightB) {
     addRowsWith(sums, count, a, weightA, b, weightB);
 }
 
-TESSARY_CLONED
-void addRows(std::uint32_t* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
-             const std::uint8_t* b, std::uint32_t weightB) {
+template <class Sum>
+[[TESSARY_TARGET_AVX2]] void addRowsAvx2(Sum* sums, int count, const std::uint8_t* a,
+                                         std::uint32_t weightA, const std::uint8_t* b,
+                                         std::uint32_t weightB) {
     addRowsWith(sums, count, a, weightA, b, weightB);
+}
+#endif
+
+template <class Sum>
+void addRowsBaseline(Sum* sums, int count, const std::uint8_t* a, std::uint32_t weightA,
+                     const std::uint8_t* b, std::uint32_t weightB) {
+    addRowsWith(sums, count, a, weightA, b, weightB);
+}
+
+template <class Sum>
+using AddRows = void (*)(Sum*, int, const std::uint8_t*, std::uint32_t, const std::uint8_t*,
+                         std::uint32_t);
+
+template <class Sum>
+AddRows<Sum> rowAdder() {
+#if defined(__x86_64__)
+    switch (activeInstructionSet()) {
+    case InstructionSet::Avx512:
+        return addRowsAvx512<Sum>;
+    case InstructionSet::Avx2:
+        return addRowsAvx2<Sum>;
+    case InstructionSet::Baseline:
+        break;
+    }
+#endif
+    return addRowsBaseline<Sum>;
 }
 
 template <class Sum, int Bpp>
 void averageWith(const Image& source, Image& destination, const AxisShares& across,
                  const AxisShares& down, const MeanOf& meanOf, Sum* sums) {
     const int rowBytes = source.width * Bpp;
+    const AddRows<Sum> addRows = rowAdder<Sum>();
     // Rows go in stored order, bottom row first, to read memory forwards.
     // The shares of an axis are the same counted from either end, so the
     // picture comes out as if counted from the top.

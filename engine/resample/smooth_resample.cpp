@@ -10,6 +10,8 @@
 #include <new>
 #include <thread>
 
+#include "engine/resample/instruction_set.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -43,21 +45,110 @@ constexpr std::int64_t kPixelsPerWorker = 1 << 18;
 // calling convention differs with AVX says nothing here.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-// Two pixels' channels side by side, 8 doubles: one register with AVX-512,
-// two or four without. Every lane sees the same operations in the same order
-// as a plain loop over one channel would, so the bytes don't change; only
-// independent sums run together.
+// Two pixels' channels side by side are 8 doubles. Every lane sees the same
+// operations in the same order as a plain loop over one channel would, so
+// the bytes don't change; only independent sums run together.
+typedef double Double2 __attribute__((vector_size(16)));
+typedef double Double4 __attribute__((vector_size(32)));
 typedef double Double8 __attribute__((vector_size(64)));
+typedef std::int32_t Int2 __attribute__((vector_size(8)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
 typedef std::int32_t Int8 __attribute__((vector_size(32)));
 typedef std::uint8_t Byte8 __attribute__((vector_size(8)));
 
-// A Double8 in memory that the caller allocates. The vector type alone is
-// only 16-byte aligned outside AVX-512 code, while that code assumes 64.
+// The 8 doubles as the registers of a narrower instruction set hold them:
+// two 4-lane vectors with AVX2, four 2-lane ones with SSE2 or NEON. A
+// 64-byte vector type there makes the compiler keep every sum in memory
+// and copy it in and out for each tap; pieces it can see stay in registers.
+template <class Piece>
+struct Pieces {
+    static constexpr int kCount = int(sizeof(Double8) / sizeof(Piece));
+    Piece part[kCount];
+};
+
+// A pixel pair in memory, 64-byte aligned so that any path may load it whole.
 struct alignas(64) Lanes {
-    Double8 v;
+    double v[8];
 };
 
 #define TESSARY_INLINE [[gnu::always_inline]] inline
+
+TESSARY_INLINE Double8 loaded(const Lanes& lanes, Double8*) {
+    Double8 v;
+    std::memcpy(&v, lanes.v, sizeof v);
+    return v;
+}
+
+// Piece by piece: a copy of the whole would go through the stack, and the
+// narrow reads of a wide store are slow.
+template <class Piece>
+TESSARY_INLINE Pieces<Piece> loaded(const Lanes& lanes, Pieces<Piece>*) {
+    Pieces<Piece> v;
+#pragma GCC unroll 4
+    for (int k = 0; k < Pieces<Piece>::kCount; ++k)
+        std::memcpy(&v.part[k], lanes.v + k * int(sizeof(Piece) / sizeof(double)), sizeof(Piece));
+    return v;
+}
+
+template <class Vector>
+TESSARY_INLINE Vector loaded(const Lanes& lanes) {
+    return loaded(lanes, static_cast<Vector*>(nullptr));
+}
+
+TESSARY_INLINE void store(Lanes& lanes, const Double8& v) { std::memcpy(lanes.v, &v, sizeof v); }
+
+template <class Piece>
+TESSARY_INLINE void store(Lanes& lanes, const Pieces<Piece>& v) {
+#pragma GCC unroll 4
+    for (int k = 0; k < Pieces<Piece>::kCount; ++k)
+        std::memcpy(lanes.v + k * int(sizeof(Piece) / sizeof(double)), &v.part[k], sizeof(Piece));
+}
+
+// x * weight + acc, each product rounded before its sum.
+TESSARY_INLINE Double8 weighed(Double8 x, double weight, Double8 acc) { return x * weight + acc; }
+
+template <class Piece>
+TESSARY_INLINE Pieces<Piece> weighed(const Pieces<Piece>& x, double weight,
+                                     const Pieces<Piece>& acc) {
+    Pieces<Piece> sum;
+#pragma GCC unroll 4
+    for (int k = 0; k < Pieces<Piece>::kCount; ++k)
+        sum.part[k] = x.part[k] * weight + acc.part[k];
+    return sum;
+}
+
+TESSARY_INLINE Double8 fromInts(Int8 ints, Double8*) { return __builtin_convertvector(ints, Double8); }
+
+TESSARY_INLINE Pieces<Double4> fromInts(Int8 ints, Pieces<Double4>*) {
+    return {{__builtin_convertvector(__builtin_shufflevector(ints, ints, 0, 1, 2, 3), Double4),
+             __builtin_convertvector(__builtin_shufflevector(ints, ints, 4, 5, 6, 7), Double4)}};
+}
+
+TESSARY_INLINE Pieces<Double2> fromInts(Int8 ints, Pieces<Double2>*) {
+    return {{__builtin_convertvector(__builtin_shufflevector(ints, ints, 0, 1), Double2),
+             __builtin_convertvector(__builtin_shufflevector(ints, ints, 2, 3), Double2),
+             __builtin_convertvector(__builtin_shufflevector(ints, ints, 4, 5), Double2),
+             __builtin_convertvector(__builtin_shufflevector(ints, ints, 6, 7), Double2)}};
+}
+
+// Each lane plus 0.5, truncated toward zero.
+TESSARY_INLINE Int8 roundedUp(Double8 acc) { return __builtin_convertvector(acc + 0.5, Int8); }
+
+TESSARY_INLINE Int8 roundedUp(const Pieces<Double4>& acc) {
+    const Int4 lo = __builtin_convertvector(acc.part[0] + 0.5, Int4);
+    const Int4 hi = __builtin_convertvector(acc.part[1] + 0.5, Int4);
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+TESSARY_INLINE Int8 roundedUp(const Pieces<Double2>& acc) {
+    const Int2 a = __builtin_convertvector(acc.part[0] + 0.5, Int2);
+    const Int2 b = __builtin_convertvector(acc.part[1] + 0.5, Int2);
+    const Int2 c = __builtin_convertvector(acc.part[2] + 0.5, Int2);
+    const Int2 d = __builtin_convertvector(acc.part[3] + 0.5, Int2);
+    const Int4 lo = __builtin_shufflevector(a, b, 0, 1, 2, 3);
+    const Int4 hi = __builtin_shufflevector(c, d, 0, 1, 2, 3);
+    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
+}
 
 TESSARY_INLINE Byte8 loadPair(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint8_t bytes[8];
@@ -70,20 +161,21 @@ TESSARY_INLINE Byte8 loadPair(const std::uint8_t* a, const std::uint8_t* b) {
 
 // A fully transparent pixel counts as transparent white: its colour bytes
 // become 255 and its alpha stays 0.
-template <bool Whiten>
-TESSARY_INLINE Double8 toDoubles(Byte8 pair) {
+template <class Vector, bool Whiten>
+TESSARY_INLINE Vector toDoubles(Byte8 pair) {
     if constexpr (Whiten) {
         const Byte8 alpha = __builtin_shufflevector(pair, pair, 3, 3, 3, 3, 7, 7, 7, 7);
         pair |= Byte8(alpha == 0) & Byte8{255, 255, 255, 0, 255, 255, 255, 0};
     }
     // Through 32-bit integers: GCC converts bytes to doubles one by one.
-    return __builtin_convertvector(__builtin_convertvector(pair, Int8), Double8);
+    return fromInts(__builtin_convertvector(pair, Int8), static_cast<Vector*>(nullptr));
 }
 
 // acc + 0.5 truncated toward zero, then clamped: a plain round-half-up for
 // the positive values, and every small negative overshoot becomes 0.
-TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, Double8 acc) {
-    Int8 t = __builtin_convertvector(acc + 0.5, Int8);
+template <class Vector>
+TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Vector& acc) {
+    Int8 t = roundedUp(acc);
     t = t < 0 ? 0 : t;
     t = t > 255 ? 255 : t;
     const Byte8 pair = __builtin_convertvector(t, Byte8);
@@ -93,43 +185,101 @@ TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, Double8 acc) {
     if (b) std::memcpy(b, bytes + 4, 4);
 }
 
-// How bytes become doubles, four pixels at a time: portable vector code, and
-// AVX-512, where GCC's own code for these shuffles costs as much as the sums.
+// How bytes become doubles, four pixels at a time, in plain vector code,
+// and how many sums each loop runs side by side: as many as the target's
+// registers hold with room for the pixels being read.
+template <class Vector, int RowOutputs, int ColumnPairs>
 struct PortableBytes {
-    // As many sums side by side as sixteen AVX2 registers hold.
+    using Sums = Vector;
     static constexpr int kRowPairs = 1;
-    static constexpr int kOutputs = 2;
+    static constexpr int kOutputs = RowOutputs;
+    static constexpr int kColumnPairs = ColumnPairs;
     // Pixels k .. k+3 of rows a and b into window[0], [stride], [2 * stride],
     // [3 * stride], each entry holding one pixel of a and the same of b.
     template <bool Whiten>
     TESSARY_INLINE static void interleaveFour(const std::uint8_t* a, const std::uint8_t* b,
                                               Lanes* window, int stride) {
         for (int j = 0; j < 4; ++j)
-            window[j * stride].v = toDoubles<Whiten>(loadPair(a + j * 4, b + j * 4));
+            store(window[j * stride], toDoubles<Vector, Whiten>(loadPair(a + j * 4, b + j * 4)));
     }
     // Pixels k .. k+3 of one row as two vectors of two pixels.
     template <bool Whiten>
-    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Double8& first, Double8& second) {
-        first = toDoubles<Whiten>(loadPair(p, p + 4));
-        second = toDoubles<Whiten>(loadPair(p + 8, p + 12));
+    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Vector& first, Vector& second) {
+        first = toDoubles<Vector, Whiten>(loadPair(p, p + 4));
+        second = toDoubles<Vector, Whiten>(loadPair(p + 8, p + 12));
     }
 };
 
 #if defined(__x86_64__)
-#define TESSARY_AVX512 "avx512f,avx512bw,avx512dq,avx512vl"
+// Sixteen 16-byte registers: each sum takes four of them.
+using Sse2Bytes = PortableBytes<Pieces<Double2>, 1, 2>;
+
+// Sixteen 32-byte registers, each sum taking two: two row outputs, or the
+// sums of eight column pixels, leave room for the pixels being read. Bytes
+// become doubles through AVX2's own widening, which GCC's generic code for
+// these shuffles doesn't find.
+struct Avx2Bytes {
+    using Sums = Pieces<Double4>;
+    static constexpr int kRowPairs = 1;
+    static constexpr int kOutputs = 2;
+    static constexpr int kColumnPairs = 4;
+    template <bool Whiten>
+    [[TESSARY_TARGET_AVX2]] inline static __m128i whitened(__m128i pixels) {
+        if constexpr (Whiten) {
+            const __m128i alpha = _mm_and_si128(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)));
+            const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+            pixels = _mm_or_si128(pixels, _mm_and_si128(clear, _mm_set1_epi32(0x00FFFFFF)));
+        }
+        return pixels;
+    }
+    // The two pixels in the low half of `pixels`.
+    [[TESSARY_TARGET_AVX2]] inline static Sums widened(__m128i pixels) {
+        const __m256i wide = _mm256_cvtepu8_epi32(pixels);
+        return {{Double4(_mm256_cvtepi32_pd(_mm256_castsi256_si128(wide))),
+                 Double4(_mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1)))}};
+    }
+    template <bool Whiten>
+    [[TESSARY_TARGET_AVX2]] inline static void interleaveFour(const std::uint8_t* a,
+                                                              const std::uint8_t* b,
+                                                              Lanes* window, int stride) {
+        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i low = whitened<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
+        const __m128i high = whitened<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
+        store(window[0], widened(low));
+        store(window[stride], widened(_mm_unpackhi_epi64(low, low)));
+        store(window[2 * stride], widened(high));
+        store(window[3 * stride], widened(_mm_unpackhi_epi64(high, high)));
+    }
+    template <bool Whiten>
+    [[TESSARY_TARGET_AVX2]] inline static void loadFour(const std::uint8_t* p, Sums& first,
+                                                        Sums& second) {
+        const __m128i pixels =
+            whitened<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        first = widened(pixels);
+        second = widened(_mm_unpackhi_epi64(pixels, pixels));
+    }
+};
 
 // GCC 12 takes the deliberately undefined inputs inside its own AVX-512
 // conversion intrinsics for uninitialised variables of ours.
+#if !defined(__clang__)
+#pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
-// Not forced inline: the templates that call these are compiled for every
-// instruction set first; the AVX-512 entry points below flatten them in.
+// Thirty-two 64-byte registers, where GCC's own code for these shuffles
+// costs as much as the sums. Not forced inline: the templates that call
+// these are compiled for every instruction set first; the AVX-512 entry
+// points below flatten them in.
 struct Avx512Bytes {
+    using Sums = Double8;
     // Eight sums side by side, sharing each weight between two row pairs.
     static constexpr int kRowPairs = 2;
     static constexpr int kOutputs = 4;
+    static constexpr int kColumnPairs = 8;
     template <bool Whiten>
-    [[gnu::target(TESSARY_AVX512)]] inline static __m128i whitened(__m128i pixels) {
+    [[TESSARY_TARGET_AVX512]] inline static __m128i whitened(__m128i pixels) {
         if constexpr (Whiten) {
             const __mmask8 clear =
                 _mm_testn_epi32_mask(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)));
@@ -137,28 +287,39 @@ struct Avx512Bytes {
         }
         return pixels;
     }
-    [[gnu::target(TESSARY_AVX512)]] inline static void widen(__m128i pixels, Double8& first,
-                                                             Double8& second) {
+    [[TESSARY_TARGET_AVX512]] inline static void widen(__m128i pixels, Double8& first,
+                                                       Double8& second) {
         const __m512i wide = _mm512_cvtepu8_epi32(pixels);
         first = Double8(_mm512_cvtepi32_pd(_mm512_castsi512_si256(wide)));
         second = Double8(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(wide, 1)));
     }
     template <bool Whiten>
-    [[gnu::target(TESSARY_AVX512)]] inline static void interleaveFour(
-        const std::uint8_t* a, const std::uint8_t* b, Lanes* window, int stride) {
+    [[TESSARY_TARGET_AVX512]] inline static void interleaveFour(const std::uint8_t* a,
+                                                                const std::uint8_t* b,
+                                                                Lanes* window, int stride) {
         const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-        widen(whitened<Whiten>(_mm_unpacklo_epi32(fromA, fromB)), window[0].v, window[stride].v);
-        widen(whitened<Whiten>(_mm_unpackhi_epi32(fromA, fromB)), window[2 * stride].v,
-              window[3 * stride].v);
+        Double8 first, second;
+        widen(whitened<Whiten>(_mm_unpacklo_epi32(fromA, fromB)), first, second);
+        store(window[0], first);
+        store(window[stride], second);
+        widen(whitened<Whiten>(_mm_unpackhi_epi32(fromA, fromB)), first, second);
+        store(window[2 * stride], first);
+        store(window[3 * stride], second);
     }
     template <bool Whiten>
-    [[gnu::target(TESSARY_AVX512)]] inline static void loadFour(const std::uint8_t* p,
-                                                                Double8& first, Double8& second) {
+    [[TESSARY_TARGET_AVX512]] inline static void loadFour(const std::uint8_t* p, Double8& first,
+                                                          Double8& second) {
         widen(whitened<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))), first,
               second);
     }
 };
+#if !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+#else
+// aarch64's thirty-two 16-byte registers: each sum takes four of them.
+using NeonBytes = PortableBytes<Pieces<Double2>, 2, 4>;
 #endif
 
 // Outputs of the horizontal pass are worked in chunks whose source pixels,
@@ -180,6 +341,7 @@ constexpr int kPrefetchAhead = 2048;
 template <class Bytes, bool Whiten>
 TESSARY_INLINE void fillWindow(const std::uint8_t* a, const std::uint8_t* b, int inW,
                                ChunkWindow chunk, Lanes* window, int stride) {
+    using Sums = typename Bytes::Sums;
     const int filled = std::min(chunk.end, inW);
     int k = chunk.start;
     for (; k + 4 <= filled; k += 4) {
@@ -193,29 +355,32 @@ TESSARY_INLINE void fillWindow(const std::uint8_t* a, const std::uint8_t* b, int
                                                stride);
     }
     for (; k < filled; ++k)
-        window[std::size_t(k - chunk.start) * stride].v =
-            toDoubles<Whiten>(loadPair(a + k * 4, b + k * 4));
+        store(window[std::size_t(k - chunk.start) * stride],
+              toDoubles<Sums, Whiten>(loadPair(a + k * 4, b + k * 4)));
     for (k = std::max(filled, chunk.start); k < chunk.end; ++k)
-        window[std::size_t(k - chunk.start) * stride].v = Double8{};
+        window[std::size_t(k - chunk.start) * stride] = Lanes{};
 }
 
 // N outputs of R row pairs at once: N * R independent sums, each in tap
 // order. Window entry k of row pair r is window[k * R + r].
-template <int N, int R>
+template <class Sums, int N, int R>
 TESSARY_INLINE void filterOutputs(const WeightTable& table, int i, int lo, const Lanes* window,
                                   std::uint8_t* const* out) {
     const Lanes* src[N];
     const double* w[N];
-    Double8 acc[N][R];
+    Sums acc[N][R];
     for (int n = 0; n < N; ++n) {
         src[n] = window + std::size_t(table.spans[std::size_t(i + n)].first - lo) * R;
         w[n] = table.weightsOf(i + n);
-        for (int r = 0; r < R; ++r) acc[n][r] = Double8{};
+        for (int r = 0; r < R; ++r) acc[n][r] = Sums{};
     }
     for (int t = 0; t < table.maxTaps; ++t)
+#pragma GCC unroll 8
         for (int n = 0; n < N; ++n) {
             const double weight = w[n][t];
-            for (int r = 0; r < R; ++r) acc[n][r] = src[n][t * R + r].v * weight + acc[n][r];
+#pragma GCC unroll 2
+            for (int r = 0; r < R; ++r)
+                acc[n][r] = weighed(loaded<Sums>(src[n][t * R + r]), weight, acc[n][r]);
         }
     for (int n = 0; n < N; ++n)
         for (int r = 0; r < R; ++r) {
@@ -230,6 +395,7 @@ template <class Bytes, bool Whiten, int R>
 TESSARY_INLINE void filterRowGroup(const WeightTable& table, const ChunkWindow* chunks,
                                    Lanes* window, const std::uint8_t* const* in, int inW,
                                    std::uint8_t* const* out, int outW) {
+    using Sums = typename Bytes::Sums;
     const int chunkCount = (outW + kChunk - 1) / kChunk;
     for (int c = 0; c < chunkCount; ++c) {
         for (int r = 0; r < R; ++r)
@@ -237,8 +403,9 @@ TESSARY_INLINE void filterRowGroup(const WeightTable& table, const ChunkWindow* 
         const int last = std::min(outW, (c + 1) * kChunk);
         int i = c * kChunk;
         constexpr int N = Bytes::kOutputs;
-        for (; i + N <= last; i += N) filterOutputs<N, R>(table, i, chunks[c].start, window, out);
-        for (; i < last; ++i) filterOutputs<1, R>(table, i, chunks[c].start, window, out);
+        for (; i + N <= last; i += N)
+            filterOutputs<Sums, N, R>(table, i, chunks[c].start, window, out);
+        for (; i < last; ++i) filterOutputs<Sums, 1, R>(table, i, chunks[c].start, window, out);
     }
 }
 
@@ -270,12 +437,16 @@ TESSARY_INLINE void filterRowsWith(const WeightTable& table, const ChunkWindow* 
     }
 }
 
-// Columns are worked 16 pixels at a time, their sums held in registers
-// while every tap of the span goes by; what is left, two and then one.
+// Columns are worked several pixels at a time, their sums held in
+// registers while every tap of the span goes by; what is left, two and
+// then one.
 template <class Bytes, bool Whiten>
 TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8_t* input,
                                       int columnCount, std::uint8_t* output, int firstOut,
                                       int endOut) {
+    using Sums = typename Bytes::Sums;
+    constexpr int kPairs = Bytes::kColumnPairs;
+    constexpr int kPixels = 2 * kPairs;
     const std::size_t pitch = std::size_t(columnCount) * 4;
     for (int i = firstOut; i < endOut; ++i) {
         const WeightSpan span = table.spans[std::size_t(i)];
@@ -283,19 +454,20 @@ TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8
         const std::uint8_t* in = input + std::size_t(span.first) * pitch;
         std::uint8_t* out = output + std::size_t(i) * pitch;
         int x = 0;
-        for (; x + 16 <= columnCount; x += 16) {
-            Double8 acc[8] = {};
+        for (; x + kPixels <= columnCount; x += kPixels) {
+            Sums acc[kPairs] = {};
             const std::uint8_t* p = in + x * 4;
             for (int k = span.first; k <= span.last; ++k, p += pitch) {
                 const double weight = w[k];
-                for (int n = 0; n < 8; n += 2) {
-                    Double8 first, second;
+#pragma GCC unroll 8
+                for (int n = 0; n < kPairs; n += 2) {
+                    Sums first, second;
                     Bytes::template loadFour<Whiten>(p + n * 8, first, second);
-                    acc[n] = first * weight + acc[n];
-                    acc[n + 1] = second * weight + acc[n + 1];
+                    acc[n] = weighed(first, weight, acc[n]);
+                    acc[n + 1] = weighed(second, weight, acc[n + 1]);
                 }
             }
-            for (int n = 0; n < 8; ++n) {
+            for (int n = 0; n < kPairs; ++n) {
                 std::uint8_t* pair = out + x * 4 + n * 8;
                 storePair(pair, pair + 4, acc[n]);
             }
@@ -303,17 +475,19 @@ TESSARY_INLINE void filterColumnsWith(const WeightTable& table, const std::uint8
         for (; x < columnCount; x += 2) {
             // The last odd column is paired with itself.
             const int second = x + 1 < columnCount ? x + 1 : x;
-            Double8 acc{};
+            Sums acc{};
             const std::uint8_t* p = in;
             for (int k = span.first; k <= span.last; ++k, p += pitch)
-                acc = toDoubles<Whiten>(loadPair(p + x * 4, p + second * 4)) * w[k] + acc;
+                acc = weighed(toDoubles<Sums, Whiten>(loadPair(p + x * 4, p + second * 4)), w[k],
+                              acc);
             storePair(out + x * 4, second != x ? out + second * 4 : nullptr, acc);
         }
     }
 }
 
 // One function per instruction set. None of them allocates: an exception
-// can't pass through GCC's cloned functions, so memory is had beforehand.
+// can't pass through code built for another instruction set's clone, so
+// memory is had beforehand.
 template <class Bytes>
 TESSARY_INLINE void filterRowsFor(const WeightTable& table, const ChunkWindow* chunks,
                                   Lanes* window, int rowCount, const std::uint8_t* input, int inW,
@@ -334,49 +508,82 @@ TESSARY_INLINE void filterColumnsFor(const WeightTable& table, const std::uint8_
         filterColumnsWith<Bytes, false>(table, input, columnCount, output, firstOut, endOut);
 }
 
-// Built twice, for AVX2 and for any x86-64, and picked when the program starts.
 #if defined(__x86_64__)
-#define TESSARY_PORTABLE_CODE __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define TESSARY_PORTABLE_CODE
-#endif
-
-TESSARY_PORTABLE_CODE
-void filterRowsPortable(const WeightTable& table, const ChunkWindow* chunks, Lanes* window,
-                        int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output,
-                        int outW, bool whiten) {
-    filterRowsFor<PortableBytes>(table, chunks, window, rowCount, input, inW, output, outW,
-                                 whiten);
-}
-
-TESSARY_PORTABLE_CODE
-void filterColumnsPortable(const WeightTable& table, const std::uint8_t* input, int columnCount,
-                           std::uint8_t* output, int firstOut, int endOut, bool whiten) {
-    filterColumnsFor<PortableBytes>(table, input, columnCount, output, firstOut, endOut, whiten);
-}
-
-#if defined(__x86_64__)
-[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterRowsAvx512(const WeightTable& table,
-                                                      const ChunkWindow* chunks, Lanes* window,
-                                                      int rowCount, const std::uint8_t* input,
-                                                      int inW, std::uint8_t* output, int outW,
-                                                      bool whiten) {
+[[TESSARY_TARGET_AVX512, gnu::flatten]] void filterRowsAvx512(
+    const WeightTable& table, const ChunkWindow* chunks, Lanes* window, int rowCount,
+    const std::uint8_t* input, int inW, std::uint8_t* output, int outW, bool whiten) {
     filterRowsFor<Avx512Bytes>(table, chunks, window, rowCount, input, inW, output, outW, whiten);
 }
 
-[[gnu::target(TESSARY_AVX512), gnu::flatten]] void filterColumnsAvx512(
+[[TESSARY_TARGET_AVX512, gnu::flatten]] void filterColumnsAvx512(
     const WeightTable& table, const std::uint8_t* input, int columnCount, std::uint8_t* output,
     int firstOut, int endOut, bool whiten) {
     filterColumnsFor<Avx512Bytes>(table, input, columnCount, output, firstOut, endOut, whiten);
 }
 
-bool hasAvx512() {
-    static const bool has =
-        __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
-    return has;
+[[TESSARY_TARGET_AVX2, gnu::flatten]] void filterRowsAvx2(const WeightTable& table, const ChunkWindow* chunks,
+                                            Lanes* window, int rowCount,
+                                            const std::uint8_t* input, int inW,
+                                            std::uint8_t* output, int outW, bool whiten) {
+    filterRowsFor<Avx2Bytes>(table, chunks, window, rowCount, input, inW, output, outW, whiten);
 }
+
+[[TESSARY_TARGET_AVX2, gnu::flatten]] void filterColumnsAvx2(const WeightTable& table,
+                                               const std::uint8_t* input, int columnCount,
+                                               std::uint8_t* output, int firstOut, int endOut,
+                                               bool whiten) {
+    filterColumnsFor<Avx2Bytes>(table, input, columnCount, output, firstOut, endOut, whiten);
+}
+
+using BaselineBytes = Sse2Bytes;
+#else
+using BaselineBytes = NeonBytes;
 #endif
+
+void filterRowsBaseline(const WeightTable& table, const ChunkWindow* chunks, Lanes* window,
+                        int rowCount, const std::uint8_t* input, int inW, std::uint8_t* output,
+                        int outW, bool whiten) {
+    filterRowsFor<BaselineBytes>(table, chunks, window, rowCount, input, inW, output, outW,
+                                 whiten);
+}
+
+void filterColumnsBaseline(const WeightTable& table, const std::uint8_t* input, int columnCount,
+                           std::uint8_t* output, int firstOut, int endOut, bool whiten) {
+    filterColumnsFor<BaselineBytes>(table, input, columnCount, output, firstOut, endOut, whiten);
+}
+
+using FilterRows = void (*)(const WeightTable&, const ChunkWindow*, Lanes*, int,
+                            const std::uint8_t*, int, std::uint8_t*, int, bool);
+using FilterColumns = void (*)(const WeightTable&, const std::uint8_t*, int, std::uint8_t*, int,
+                               int, bool);
+
+FilterRows rowFilter() {
+#if defined(__x86_64__)
+    switch (activeInstructionSet()) {
+    case InstructionSet::Avx512:
+        return filterRowsAvx512;
+    case InstructionSet::Avx2:
+        return filterRowsAvx2;
+    case InstructionSet::Baseline:
+        break;
+    }
+#endif
+    return filterRowsBaseline;
+}
+
+FilterColumns columnFilter() {
+#if defined(__x86_64__)
+    switch (activeInstructionSet()) {
+    case InstructionSet::Avx512:
+        return filterColumnsAvx512;
+    case InstructionSet::Avx2:
+        return filterColumnsAvx2;
+    case InstructionSet::Baseline:
+        break;
+    }
+#endif
+    return filterColumnsBaseline;
+}
 
 // Runs work(begin, end, worker) over bands of [0, count) on up to `workers`
 // threads, the calling one among them. Every band's bytes are what one
@@ -439,17 +646,12 @@ void horizontalPass(int rowCount, const std::uint8_t* input, int inW, std::uint8
 
     const std::size_t inPitch = std::size_t(inW) * 4;
     const std::size_t outPitch = std::size_t(outW) * 4;
+    const FilterRows filter = rowFilter();
     shareOut(rowCount, workers, [&](int begin, int end, int worker) {
         const std::uint8_t* in = input + std::size_t(begin) * inPitch;
         std::uint8_t* out = output + std::size_t(begin) * outPitch;
-        Lanes* window = windows[std::size_t(worker)].data();
-#if defined(__x86_64__)
-        if (hasAvx512())
-            return filterRowsAvx512(table, chunks.data(), window, end - begin, in, inW, out, outW,
-                                    whitenTransparent);
-#endif
-        filterRowsPortable(table, chunks.data(), window, end - begin, in, inW, out, outW,
-                           whitenTransparent);
+        filter(table, chunks.data(), windows[std::size_t(worker)].data(), end - begin, in, inW,
+               out, outW, whitenTransparent);
     });
 }
 
@@ -457,13 +659,9 @@ void verticalPass(const std::uint8_t* input, int columnCount, int inH, std::uint
                   int outH, bool whitenTransparent, int threads) {
     const WeightTable table = buildWeightTable(outH, inH);
     const int workers = workersFor(std::int64_t(columnCount) * inH, threads);
+    const FilterColumns filter = columnFilter();
     shareOut(outH, workers, [&](int begin, int end, int) {
-#if defined(__x86_64__)
-        if (hasAvx512())
-            return filterColumnsAvx512(table, input, columnCount, output, begin, end,
-                                       whitenTransparent);
-#endif
-        filterColumnsPortable(table, input, columnCount, output, begin, end, whitenTransparent);
+        filter(table, input, columnCount, output, begin, end, whitenTransparent);
     });
 }
 
