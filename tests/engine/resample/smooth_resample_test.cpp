@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/resample/instruction_set.h"
+
 namespace tessary {
 namespace {
 
@@ -215,7 +217,7 @@ Bytes plainResample(Bytes source, int srcW, int srcH, int dstW, int dstH) {
     return plainPass(plainPass(source, srcH, srcW, dstW, true), dstW, srcH, dstH, false);
 }
 
-TEST(SmoothResampleTest, MatchesThePlainStepsByteForByteOnAnyNumberOfThreads) {
+TEST(SmoothResampleTest, MatchesThePlainStepsByteForByteOnEveryPathAndNumberOfThreads) {
     const struct {
         int srcW, srcH, dstW, dstH;
     } sizes[] = {
@@ -230,10 +232,14 @@ TEST(SmoothResampleTest, MatchesThePlainStepsByteForByteOnAnyNumberOfThreads) {
         for (std::size_t i = 3; i < source.size(); i += 4 * 5) source[i] = 0;
         const Bytes expected = plainResample(source, s.srcW, s.srcH, s.dstW, s.dstH);
         // More threads than rows leaves some of them nothing to do.
-        for (int threads : {1, 3, 8})
-            EXPECT_EQ(resampled(source, s.srcW, s.srcH, s.dstW, s.dstH, threads), expected)
-                << s.srcW << " x " << s.srcH << " -> " << s.dstW << " x " << s.dstH << " on "
-                << threads << " threads";
+        for (InstructionSet set : supportedInstructionSets()) {
+            capInstructionSet(set);
+            for (int threads : {1, 3, 8})
+                EXPECT_EQ(resampled(source, s.srcW, s.srcH, s.dstW, s.dstH, threads), expected)
+                    << s.srcW << " x " << s.srcH << " -> " << s.dstW << " x " << s.dstH << " on "
+                    << threads << " threads with " << nameOf(set);
+        }
+        capInstructionSet(InstructionSet::Avx512);
     }
 }
 
