@@ -3,11 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "app/area_brush_commands.h"
 #include "app/block_size.h"
 #include "app/command_ids.h"
 #include "app/open_image.h"
 #include "app/save_image.h"
-#include "tools/area_brush.h"
 #include "tools/gray.h"
 #include "tools/whole_mosaic.h"
 
@@ -57,10 +57,17 @@ constexpr auto kCommandHandlers = [] {
     table[CmdOpen] = openCommand;
     table[CmdSave] = saveCommand;
     table[CmdQuit] = shutdown;
-    table[CmdMosaicAll] = [](Shell& shell) { mosaicAll(shell.state, shell); };
-    table[CmdMosaicArea] = [](Shell& shell) { selectAreaTool(shell.state, shell, CmdMosaicArea); };
-    table[CmdGrayAll] = [](Shell& shell) { grayAll(shell.state, shell); };
-    table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell.state, shell, CmdGrayArea); };
+    // The whole-picture tools repaint even when they changed nothing.
+    table[CmdMosaicAll] = [](Shell& shell) {
+        mosaicAll(shell.state);
+        shell.redrawCanvas();
+    };
+    table[CmdMosaicArea] = [](Shell& shell) { selectAreaTool(shell, CmdMosaicArea); };
+    table[CmdGrayAll] = [](Shell& shell) {
+        grayAll(shell.state);
+        shell.redrawCanvas();
+    };
+    table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell, CmdGrayArea); };
     return table;
 }();
 
@@ -77,7 +84,7 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
         runCommand(shell, event.commandId);
         break;
     case EventKind::CanvasInput:
-        onCanvasEvent(shell.state, shell, event.canvas);
+        onCanvasEvent(shell, event.canvas);
         break;
     case EventKind::FilesDropped:
         if (event.droppedPaths.empty()) break;

@@ -4,8 +4,6 @@
 
 namespace tessary {
 
-void Shell::setMenuCheck(int commandId, bool checked) { platform.setMenuCheck(commandId, checked); }
-
 void Shell::redrawCanvas() {
     startDrawing(canvas.output([this] { platform.showCanvas(canvas); }));
     drawImage(imageRef(state.images, workImage), 0, 0);

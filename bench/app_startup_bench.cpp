@@ -38,7 +38,6 @@ std::string writeTestJpeg() {
         }
     ImageStore store;
     store.put(0, std::move(image));
-    registerJpegWriter();
     const std::string path =
         (std::filesystem::temp_directory_path() / "tessary-startup-bench.jpg").string();
     if (!saveImage(store, 0, path, ImageFormat::Jpeg)) {

@@ -15,14 +15,12 @@ namespace {
 // picture. Graying an already gray square costs the same as the first time,
 // and a mosaic square always runs its grab and both resizes in full.
 void brushPress(benchmark::State& state, AreaTool tool) {
-    AppState app;
-    app.blockSize = 15;
-    app.areaTool = tool;
-    app.images.put(workImage, busyPicture(1920, 1080, int(state.range(0))));
-    NoScreen screen;
-    const CanvasEvent press{CanvasEventKind::LeftButtonDown, 900, 500, LeftButton};
+    ToolState tools;
+    tools.blockSize = 15;
+    tools.areaTool = tool;
+    tools.images.put(workImage, busyPicture(1920, 1080, int(state.range(0))));
     for (auto _ : state) {
-        onCanvasEvent(app, screen, press);
+        moveBrush(tools, 900, 500, true);
         benchmark::ClobberMemory();
     }
 }
@@ -37,13 +35,12 @@ BENCHMARK(BM_GraySquare15On1920x1080)->ArgName("bits")->Arg(24)->Arg(32)
 
 void BM_MosaicAll6000x4000(benchmark::State& state) {
     const Image source = busyPicture(6000, 4000, int(state.range(0)));
-    AppState app;
-    NoScreen screen;
+    ToolState tools;
     for (auto _ : state) {
         state.PauseTiming();
-        app.images.put(workImage, Image(source));
+        tools.images.put(workImage, Image(source));
         state.ResumeTiming();
-        mosaicAll(app, screen);
+        mosaicAll(tools);
         benchmark::ClobberMemory();
     }
 }

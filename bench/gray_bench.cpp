@@ -14,13 +14,12 @@ namespace {
 // meet only grays; the bytes are refreshed outside the timing instead.
 void BM_GrayAll6000x4000(benchmark::State& state) {
     const Image source = busyPicture(6000, 4000, 24);
-    AppState app;
-    NoScreen screen;
+    ToolState tools;
     for (auto _ : state) {
         state.PauseTiming();
-        app.images.put(workImage, Image(source));
+        tools.images.put(workImage, Image(source));
         state.ResumeTiming();
-        grayAll(app, screen);
+        grayAll(tools);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 6000 * 4000);

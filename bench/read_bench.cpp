@@ -137,8 +137,6 @@ const Files& files() {
 }
 
 void load(benchmark::State& state, const std::string& path) {
-    registerJpegReader();
-    registerPngReader();
     ImageStore store;
     for (auto _ : state) {
         if (!loadImage(store, 0, path)) state.SkipWithError("load failed");

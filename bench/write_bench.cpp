@@ -163,7 +163,6 @@ void BM_LibpngAlone(benchmark::State& state) {
 BENCHMARK(BM_LibpngAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SavePng24(benchmark::State& state) {
-    registerPngWriter();
     ImageStore store;
     store.put(0, Image(photo()));
     std::string path = scratch("photo.png");
@@ -203,7 +202,6 @@ void BM_CjpegQuality70(benchmark::State& state) {
 BENCHMARK(BM_CjpegQuality70)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveJpeg(benchmark::State& state) {
-    registerJpegWriter();
     ImageStore store;
     store.put(0, Image(large()));
     std::string path = scratch("large.jpg");
@@ -243,7 +241,6 @@ void BM_Quantize256(benchmark::State& state) {
 BENCHMARK(BM_Quantize256)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool writePictures(int argc, char** argv) {
-    registerPngWriter();
     bool wrote = false;
     for (int i = 1; i + 1 < argc; ++i) {
         std::string flag = argv[i];

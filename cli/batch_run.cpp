@@ -1,11 +1,8 @@
 #include "cli/batch_run.h"
 
-#include "app/app_state.h"
-#include "app/canvas_event.h"
-#include "app/command_ids.h"
-#include "app/save_image.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
+#include "engine/codecs/save_format.h"
 #include "tools/area_brush.h"
 #include "tools/gray.h"
 #include "tools/whole_mosaic.h"
@@ -14,32 +11,28 @@ namespace tessary {
 
 namespace {
 
-void pressAt(AppState& state, ToolScreen& screen, int commandId, int x, int y) {
-    selectAreaTool(state, screen, commandId);
-    CanvasEvent press;
-    press.kind = CanvasEventKind::LeftButtonDown;
-    press.mouseX = x;
-    press.mouseY = y;
-    press.buttons = LeftButton;
-    onCanvasEvent(state, screen, press);
+// As a left-button press on the canvas would, with that area tool chosen.
+void pressAt(ToolState& state, AreaTool tool, int x, int y) {
+    state.areaTool = tool;
+    moveBrush(state, x, y, true);
 }
 
-void run(AppState& state, ToolScreen& screen, const BatchOperation& operation) {
+void run(ToolState& state, const BatchOperation& operation) {
     switch (operation.step) {
         case BatchStep::SetBlockSize:
             state.blockSize = operation.value;
             break;
         case BatchStep::MosaicAll:
-            mosaicAll(state, screen);
+            mosaicAll(state);
             break;
         case BatchStep::GrayAll:
-            grayAll(state, screen);
+            grayAll(state);
             break;
         case BatchStep::MosaicAt:
-            pressAt(state, screen, CmdMosaicArea, operation.x, operation.y);
+            pressAt(state, AreaTool::Mosaic, operation.x, operation.y);
             break;
         case BatchStep::GrayAt:
-            pressAt(state, screen, CmdGrayArea, operation.x, operation.y);
+            pressAt(state, AreaTool::Gray, operation.x, operation.y);
             break;
     }
 }
@@ -47,13 +40,12 @@ void run(AppState& state, ToolScreen& screen, const BatchOperation& operation) {
 }  // namespace
 
 int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
-    AppState state;
-    NoScreen screen;
+    ToolState state;
     if (!loadImage(state.images, workImage, options.input)) {
         std::fprintf(errors, "can't read %s\n", options.input.c_str());
         return 1;
     }
-    for (const BatchOperation& operation : options.operations) run(state, screen, operation);
+    for (const BatchOperation& operation : options.operations) run(state, operation);
 
     if (!options.output.empty() &&
         !saveImage(state.images, workImage, options.output, saveFormatFor(options.output),

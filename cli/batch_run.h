@@ -8,8 +8,7 @@ namespace tessary {
 
 // Reads INPUT, runs the operations through the window's own tools, saves and
 // prints what was asked. Returns the exit status: 0, or 1 after one line
-// "can't read PATH" or "can't write PATH" on `errors`. The codecs must be
-// registered first.
+// "can't read PATH" or "can't write PATH" on `errors`.
 int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors);
 
 }  // namespace tessary

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "app/app_state.h"
+#include "tools/tool_state.h"
 
 namespace tessary {
 

@@ -7,8 +7,6 @@
 
 #include "cli/batch_run.h"
 #include "cli/cli_options.h"
-#include "engine/codecs/image_reader.h"
-#include "engine/codecs/image_writer.h"
 
 namespace {
 
@@ -38,11 +36,5 @@ int main(int argc, char** argv) {
     const CliOptions& options = parsed.options;
     if (!options.inPlace && !options.output.empty() && namesSameFile(options.input, options.output))
         return usageError("-o names INPUT itself; --in-place writes over INPUT");
-
-    // The same readers and writers as the window, in the same order.
-    registerJpegReader();
-    registerPngReader();
-    registerJpegWriter();
-    registerPngWriter();
     return runBatch(options, stdout, stderr);
 }

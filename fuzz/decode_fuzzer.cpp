@@ -6,12 +6,6 @@
 #include "engine/codecs/image_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool registered = [] {
-        tessary::registerJpegReader();
-        tessary::registerPngReader();
-        return true;
-    }();
-    (void)registered;
     tessary::ImageStore store;
     tessary::decodeImageBytes(store, 0, data, size);
     return 0;

@@ -65,15 +65,15 @@ void grayPixels(std::uint8_t* first, int count, int bytesPerPixel) {
     }
 }
 
-void grayAll(AppState& state, ToolScreen& screen) {
+bool grayAll(ToolState& state) {
+    const auto target = imageOutput(state.images, workImage);
+    if (!target) return false;
     // Every pixel depends on itself alone, so the rows go in memory order;
     // a column-by-column walk would touch a new cache line per pixel.
-    if (const auto target = imageOutput(state.images, workImage)) {
-        for (int row = 0; row < target->height; ++row)
-            grayPixels(target->pixels + std::ptrdiff_t(row) * target->pitch, target->width,
-                       target->bytesPerPixel);
-    }
-    screen.redrawCanvas();
+    for (int row = 0; row < target->height; ++row)
+        grayPixels(target->pixels + std::ptrdiff_t(row) * target->pitch, target->width,
+                   target->bytesPerPixel);
+    return true;
 }
 
 }  // namespace tessary

@@ -2,9 +2,8 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "engine/color.h"
-#include "tools/tool_screen.h"
+#include "tools/tool_state.h"
 
 namespace tessary {
 
@@ -15,7 +14,8 @@ Color grayOf(Color color);
 // (3 or 4); the colour bytes only, so alpha stays.
 void grayPixels(std::uint8_t* first, int count, int bytesPerPixel);
 
-// Image > Gray > All: every pixel of workImage, then a repaint.
-void grayAll(AppState& state, ToolScreen& screen);
+// Image > Gray > All: every pixel of workImage. False when there is no
+// picture it could change.
+bool grayAll(ToolState& state);
 
 }  // namespace tessary

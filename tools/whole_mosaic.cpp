@@ -4,7 +4,7 @@
 
 namespace tessary {
 
-void mosaicAll(AppState& state, ToolScreen& screen) {
+bool mosaicAll(ToolState& state) {
     const int s = state.blockSize;
     const int width = imageWidth(state.images, workImage);
     const int height = imageHeight(state.images, workImage);
@@ -14,11 +14,11 @@ void mosaicAll(AppState& state, ToolScreen& screen) {
     // Shrinking it to nothing would throw the picture away while the canvas
     // still shows it, and the next Save would then quietly write nothing, so
     // it stays as it is.
-    if (blocksAcross > 0 && blocksDown > 0 &&
-        resizeImage(state.images, workImage, blocksAcross, blocksDown, ResizeMode::Smooth)) {
-        resizeImage(state.images, workImage, width, height, ResizeMode::Raw);
-    }
-    screen.redrawCanvas();
+    if (blocksAcross <= 0 || blocksDown <= 0 ||
+        !resizeImage(state.images, workImage, blocksAcross, blocksDown, ResizeMode::Smooth))
+        return false;
+    resizeImage(state.images, workImage, width, height, ResizeMode::Raw);
+    return true;
 }
 
 }  // namespace tessary

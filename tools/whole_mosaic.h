@@ -1,12 +1,11 @@
 #pragma once
 
-#include "app/app_state.h"
-#include "tools/tool_screen.h"
+#include "tools/tool_state.h"
 
 namespace tessary {
 
-// Image > Tessary > All: blocks of blockSize pixels over the whole workImage,
-// then a repaint.
-void mosaicAll(AppState& state, ToolScreen& screen);
+// Image > Tessary > All: blocks of blockSize pixels over the whole workImage.
+// False when the picture was left as it was.
+bool mosaicAll(ToolState& state);
 
 }  // namespace tessary

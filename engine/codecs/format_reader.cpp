@@ -1,19 +1,12 @@
 #include "engine/codecs/format_reader.h"
 
-#include <algorithm>
+#include <array>
 
+#include "engine/codecs/jpeg_reader.h"
+#include "engine/codecs/png_reader.h"
 #include "engine/image.h"
 
 namespace tessary {
-
-namespace {
-
-std::vector<const FormatReader*>& registry() {
-    static std::vector<const FormatReader*> readers;
-    return readers;
-}
-
-}  // namespace
 
 bool pictureSizeFits(std::int64_t width, std::int64_t height) {
     if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide) return false;
@@ -23,12 +16,9 @@ bool pictureSizeFits(std::int64_t width, std::int64_t height) {
     return true;
 }
 
-const std::vector<const FormatReader*>& readerRegistry() { return registry(); }
-
-void registerReader(const FormatReader& reader) {
-    auto& readers = registry();
-    if (std::find(readers.begin(), readers.end(), &reader) == readers.end())
-        readers.push_back(&reader);
+std::span<const FormatReader* const> readerRegistry() {
+    static const std::array<const FormatReader*, 2> readers{&jpegReader(), &pngReader()};
+    return readers;
 }
 
 }  // namespace tessary

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace tessary {
 
@@ -30,7 +30,6 @@ constexpr unsigned kBottomUp = 2;
 // in `state`; readPixels decodes into a zero-filled buffer of that size;
 // release frees what probe kept and is called after every accepting probe.
 struct FormatReader {
-    const char* name;
     bool (*probe)(ReaderContext& context);
     bool (*readPixels)(ReaderContext& context, std::uint8_t* pixels, int pitch, unsigned flags);
     void (*release)(ReaderContext& context);
@@ -41,10 +40,8 @@ struct FormatReader {
 // so that a few bytes claiming a vast picture can't exhaust the fuzzer.
 bool pictureSizeFits(std::int64_t width, std::int64_t height);
 
-// The registered readers in the order they are consulted.
-const std::vector<const FormatReader*>& readerRegistry();
-
-// Appends the reader unless it is already registered.
-void registerReader(const FormatReader& reader);
+// The readers the engine decodes with, in the order they are consulted:
+// JPEG, then PNG. The set is fixed, so nothing has to add them at start-up.
+std::span<const FormatReader* const> readerRegistry();
 
 }  // namespace tessary

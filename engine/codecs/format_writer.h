@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/stored_rows.h"
@@ -34,9 +34,9 @@ struct FormatWriter {
     WriteRows write32 = nullptr;  // keeps alpha; absent where the format has none
 };
 
-// In registration order; a writer whose code is already there is ignored.
-const std::vector<FormatWriter>& writerRegistry();
-void registerWriter(const FormatWriter& writer);
+// The writers beside the engine's own BMP one: JPEG, then PNG. The set is
+// fixed, so nothing has to add them at start-up.
+std::span<const FormatWriter> writerRegistry();
 
 // Picks the writer, laying 32-bit rows over white for a writer or an output
 // depth that has no alpha.

@@ -14,9 +14,9 @@ namespace tessary {
 
 namespace {
 
-// The registered readers in order; the first to accept the bytes decodes
-// them, and its decoder is released whatever happens next.
-std::optional<Image> decodeWithRegisteredReaders(const std::uint8_t* bytes, std::size_t size) {
+// The library readers in order; the first to accept the bytes decodes them,
+// and its decoder is released whatever happens next.
+std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::size_t size) {
     ReaderContext context;
     context.bytes = bytes;
     context.size = size;
@@ -52,7 +52,7 @@ bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, st
         image = readBmp(bytes, size);
     } else {
         image = readIcon(bytes, size);
-        if (!image) image = decodeWithRegisteredReaders(bytes, size);
+        if (!image) image = decodeWithLibraryReaders(bytes, size);
     }
     if (!image) return false;
     store.put(slot, std::move(*image));

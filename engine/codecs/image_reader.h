@@ -9,15 +9,11 @@
 namespace tessary {
 
 // Reads the whole file and decodes it by its content (BMP, icon, then the
-// registered readers: JPEG, PNG). A file that can't be opened or read leaves
+// readers of readerRegistry: JPEG, PNG). A file that can't be opened or read leaves
 // the slot as it was; bytes that can't be decoded leave it empty.
 bool loadImage(ImageStore& store, int slot, const std::string& path);
 
 // The same for bytes already in memory; empties the slot first.
 bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, std::size_t size);
-
-// Start-up registers the readers in this order; registering twice is harmless.
-void registerJpegReader();
-void registerPngReader();
 
 }  // namespace tessary

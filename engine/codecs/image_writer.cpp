@@ -1,31 +1,24 @@
 #include "engine/codecs/image_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <vector>
 
 #include "engine/codecs/bmp_writer.h"
 #include "engine/codecs/flatten.h"
 #include "engine/codecs/format_writer.h"
+#include "engine/codecs/jpeg_writer.h"
+#include "engine/codecs/png_writer.h"
 
 namespace tessary {
 
-namespace {
-
-std::vector<FormatWriter>& registry() {
-    static std::vector<FormatWriter> writers;
+std::span<const FormatWriter> writerRegistry() {
+    static constexpr std::array<FormatWriter, 2> writers{{
+        {formatCode(ImageFormat::Jpeg), writeJpeg, nullptr},
+        {formatCode(ImageFormat::Png), writePng, writePng},
+    }};
     return writers;
-}
-
-}  // namespace
-
-const std::vector<FormatWriter>& writerRegistry() { return registry(); }
-
-void registerWriter(const FormatWriter& writer) {
-    auto& writers = registry();
-    bool known = std::any_of(writers.begin(), writers.end(),
-                             [&](const FormatWriter& w) { return w.code == writer.code; });
-    if (!known) writers.push_back(writer);
 }
 
 bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& rows,

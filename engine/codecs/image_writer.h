@@ -16,8 +16,4 @@ enum class ImageFormat { Bmp, Jpeg, Png };
 bool saveImage(const ImageStore& store, int slot, const std::string& path,
                ImageFormat format = ImageFormat::Bmp, int outputDepth = 0);
 
-// Start-up registers the writers in this order; registering twice is harmless.
-void registerJpegWriter();
-void registerPngWriter();
-
 }  // namespace tessary

@@ -9,7 +9,6 @@
 #include <jpeglib.h>
 
 #include "engine/codecs/exif_orientation.h"
-#include "engine/codecs/image_reader.h"
 #include "engine/codecs/upright_rows.h"
 
 namespace tessary {
@@ -174,12 +173,10 @@ void releaseJpeg(ReaderContext& context) {
     context.state = nullptr;
 }
 
-const FormatReader kJpegReader{"JPEG", probeJpeg, readJpegPixels, releaseJpeg};
+const FormatReader kJpegReader{probeJpeg, readJpegPixels, releaseJpeg};
 
 }  // namespace
 
 const FormatReader& jpegReader() { return kJpegReader; }
-
-void registerJpegReader() { registerReader(kJpegReader); }
 
 }  // namespace tessary

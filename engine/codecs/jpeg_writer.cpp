@@ -66,6 +66,4 @@ bool writeJpeg(const std::string& path, const StoredRows& rows, int qualityLevel
     return compressJpeg(file->stream(), rows, quality) && file->commit();
 }
 
-void registerJpegWriter() { registerWriter({formatCode(ImageFormat::Jpeg), writeJpeg, nullptr}); }
-
 }  // namespace tessary

@@ -7,7 +7,7 @@
 
 #include <png.h>
 
-#include "engine/codecs/image_reader.h"
+#include "engine/image.h"
 
 namespace tessary {
 
@@ -139,12 +139,10 @@ void releasePng(ReaderContext& context) {
     context.state = nullptr;
 }
 
-const FormatReader kPngReader{"PNG", probePng, readPngPixels, releasePng};
+const FormatReader kPngReader{probePng, readPngPixels, releasePng};
 
 }  // namespace
 
 const FormatReader& pngReader() { return kPngReader; }
-
-void registerPngReader() { registerReader(kPngReader); }
 
 }  // namespace tessary

@@ -91,6 +91,4 @@ bool writePng(const std::string& path, const StoredRows& rows, int qualityLevel,
     return compressPng(file->stream(), rows, quantizer.get()) && file->commit();
 }
 
-void registerPngWriter() { registerWriter({formatCode(ImageFormat::Png), writePng, writePng}); }
-
 }  // namespace tessary

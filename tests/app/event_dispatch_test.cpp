@@ -61,6 +61,12 @@ TEST_F(DispatchTest, WholePictureCommandsChangeThePictureAndRepaint) {
     EXPECT_EQ(canvasColourAt(shell.canvas, 0, 0), canvasColourAt(shell.canvas, 9, 9));
 }
 
+TEST_F(DispatchTest, WholePictureCommandsRepaintEvenWithoutAPicture) {
+    dispatchEvent(shell, AppEvent::menu(CmdGrayAll));
+    dispatchEvent(shell, AppEvent::menu(CmdMosaicAll));
+    EXPECT_EQ(platform.canvasShows, 2);
+}
+
 TEST_F(DispatchTest, UnknownCommandsAndOtherCanvasInputDoNothing) {
     openPicture(30, 20);
     for (int id : {-1, 7, 13101}) dispatchEvent(shell, AppEvent::menu(id));

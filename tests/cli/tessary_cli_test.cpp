@@ -12,8 +12,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/canvas_event.h"
-#include "app/command_ids.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "tests/tools/tool_test_support.h"
@@ -50,10 +48,6 @@ std::string quoted(const std::string& text) {
 class TessaryCliTest : public testing::Test {
 protected:
     void SetUp() override {
-        registerJpegReader();
-        registerPngReader();
-        registerJpegWriter();
-        registerPngWriter();
         std::string name = "tessary-cli-";
         name.append(std::to_string(getpid())).append("-");
         name.append(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -97,12 +91,11 @@ private:
     fs::path folder_;
 };
 
-// The window's own handlers, run on the picture read back from disk.
-Image inProcess(const std::string& input, void (*operations)(AppState&, ToolScreen&)) {
-    AppState state;
-    test::RecordingScreen screen;
+// The window's own tools, run on the picture read back from disk.
+Image inProcess(const std::string& input, void (*operations)(ToolState&)) {
+    ToolState state;
     EXPECT_TRUE(loadImage(state.images, workImage, input));
-    operations(state, screen);
+    operations(state);
     return *state.images.image(workImage);
 }
 
@@ -118,14 +111,14 @@ TEST_F(TessaryCliTest, RunsTheOperationsInOrderAsTheWindowWould) {
     EXPECT_EQ(r.out, "230 170 24 24\n");
     EXPECT_EQ(readFile(input), inputBytes) << "INPUT was written";
 
-    const Image expected = inProcess(input, [](AppState& state, ToolScreen& screen) {
-        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, 37, 52, 1});
-        selectAreaTool(state, screen, CmdGrayArea);
-        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, -3, 120, 1});
+    const Image expected = inProcess(input, [](ToolState& state) {
+        moveBrush(state, 37, 52, true);
+        state.areaTool = AreaTool::Gray;
+        moveBrush(state, -3, 120, true);
         state.blockSize = 4;
-        mosaicAll(state, screen);
+        mosaicAll(state);
         state.blockSize = 15;
-        onCanvasEvent(state, screen, CanvasEvent{CanvasEventKind::LeftButtonDown, 200, 160, 1});
+        moveBrush(state, 200, 160, true);
     });
     const Image written = read(path("out.bmp"));
     EXPECT_EQ(written.width, 230);
@@ -138,7 +131,7 @@ TEST_F(TessaryCliTest, InPlaceWritesOverInputInItsOwnFormat) {
                                                                    return std::uint8_t(x * 6);
                                                                }),
                                     ImageFormat::Png);
-    const Image expected = inProcess(input, grayAll);
+    const Image expected = inProcess(input, [](ToolState& state) { grayAll(state); });
     const CliRun r = run({"--gray", input, "--in-place"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(input).substr(1, 3), "PNG");

@@ -9,7 +9,6 @@ namespace {
 
 using test::colourAt;
 using test::picture;
-using test::RecordingScreen;
 
 struct GrayCase {
     const char* name;
@@ -52,13 +51,12 @@ TEST_P(GrayAllTest, GraysEveryPixelAndNothingElse) {
     const int height = 3;
     const Image original = picture(width, height, depth, test::patterned,
                                    [](int x, int y) { return std::uint8_t(x * 40 + y); });
-    AppState state;
+    ToolState state;
     state.brushX = 30;
     state.brushY = 50;
     state.images.put(workImage, Image(original));
-    RecordingScreen screen;
 
-    grayAll(state, screen);
+    EXPECT_TRUE(grayAll(state));
 
     const Image& gray = *state.images.image(workImage);
     for (int y = 0; y < height; ++y)
@@ -70,14 +68,13 @@ TEST_P(GrayAllTest, GraysEveryPixelAndNothingElse) {
         }
     for (int y = 0; y < height && depth == 24; ++y)
         for (int i = width * 3; i < gray.pitch(); ++i) EXPECT_EQ(gray.row(y)[i], 0xEE) << "padding";
-    AppState again;
+    ToolState again;
     again.images.put(workImage, Image(gray));
-    grayAll(again, screen);
+    grayAll(again);
     EXPECT_EQ(again.images.image(workImage)->pixels, gray.pixels) << "gray twice differs from once";
 
     EXPECT_EQ(state.brushX, 30);
     EXPECT_EQ(state.brushY, 50);
-    EXPECT_EQ(screen.calls, (std::vector<std::string>{"redraw", "redraw"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, GrayAllTest,
@@ -90,21 +87,18 @@ INSTANTIATE_TEST_SUITE_P(Widths, GrayAllTest,
                              return std::string(name);
                          });
 
-TEST(GrayAllTest, WithoutEditablePicturesOnlyRepaints) {
-    RecordingScreen screen;
-    AppState empty;
-    grayAll(empty, screen);
+TEST(GrayAllTest, WithoutEditablePicturesChangesNothing) {
+    ToolState empty;
+    EXPECT_FALSE(grayAll(empty));
     EXPECT_EQ(empty.images.image(workImage), nullptr);
 
-    AppState icon;
+    ToolState icon;
     Image drawOnly = *createDrawOnlyImage(4, 4, 32);
     std::fill(drawOnly.pixels.begin(), drawOnly.pixels.end(), 0x40);
     drawOnly.pixels[0] = 0xFF;
     icon.images.put(workImage, Image(drawOnly));
-    grayAll(icon, screen);
+    EXPECT_FALSE(grayAll(icon));
     EXPECT_EQ(icon.images.image(workImage)->pixels, drawOnly.pixels);
-
-    EXPECT_EQ(screen.calls, (std::vector<std::string>{"redraw", "redraw"}));
 }
 
 }  // namespace

@@ -7,24 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_state.h"
 #include "engine/color.h"
 #include "engine/image.h"
-#include "tools/tool_screen.h"
+#include "tools/tool_state.h"
 
 namespace tessary::test {
-
-// Records what the tools asked of the screen, in order.
-class RecordingScreen final : public ToolScreen {
-public:
-    void setMenuCheck(int commandId, bool checked) override {
-        calls.push_back("check " + std::to_string(commandId) + (checked ? " on" : " off"));
-    }
-    void redrawCanvas() override { calls.push_back("redraw"); }
-    void redrawWithBrush() override { calls.push_back("redraw with brush"); }
-
-    std::vector<std::string> calls;
-};
 
 // A picture whose every pixel has the colour `colourAt(x, y)` and, at 32
 // bits, the alpha `alphaAt(x, y)`. 24-bit row padding is filled with 0xEE so

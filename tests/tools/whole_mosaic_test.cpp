@@ -11,15 +11,12 @@ namespace {
 
 using test::colourAt;
 using test::picture;
-using test::RecordingScreen;
 
 Image mosaicOf(const Image& original, int blockSize) {
-    AppState state;
+    ToolState state;
     state.blockSize = blockSize;
     state.images.put(workImage, Image(original));
-    RecordingScreen screen;
-    mosaicAll(state, screen);
-    EXPECT_EQ(screen.calls, std::vector<std::string>{"redraw"});
+    mosaicAll(state);
     return *state.images.image(workImage);
 }
 
@@ -90,10 +87,9 @@ TEST(MosaicAllTest, PicturesSmallerThanABlockStayAsTheyAre) {
     }
 }
 
-TEST(MosaicAllTest, WithoutEditablePicturesOnlyRepaints) {
-    AppState empty;
-    RecordingScreen screen;
-    mosaicAll(empty, screen);
+TEST(MosaicAllTest, WithoutEditablePicturesChangesNothing) {
+    ToolState empty;
+    EXPECT_FALSE(mosaicAll(empty));
     EXPECT_EQ(empty.images.image(workImage), nullptr);
 
     Image icon = *createDrawOnlyImage(32, 32, 32);
@@ -101,7 +97,6 @@ TEST(MosaicAllTest, WithoutEditablePicturesOnlyRepaints) {
     const Image after = mosaicOf(icon, 10);
     EXPECT_TRUE(after.drawOnly);
     EXPECT_EQ(after.pixels, icon.pixels);
-    EXPECT_EQ(screen.calls, std::vector<std::string>{"redraw"});
 }
 
 }  // namespace

@@ -9,11 +9,6 @@
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    // As start-up does.
-    tessary::registerJpegReader();
-    tessary::registerPngReader();
-    tessary::registerJpegWriter();
-    tessary::registerPngWriter();
     tessary::MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

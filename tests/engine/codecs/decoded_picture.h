@@ -2,7 +2,7 @@
 
 // Small helpers the reader tests share: reading a decoded picture's pixels
 // by picture coordinates, hashing them, finding the outside fixtures, and a
-// fixture that decodes into slot 0 with the readers registered as at start-up.
+// fixture that decodes into slot 0.
 
 #include <array>
 #include <cstdint>
@@ -57,14 +57,9 @@ inline std::filesystem::path scratchFile(const std::string& name,
     return path;
 }
 
-// Registers the readers in start-up order and decodes into slot 0.
+// Decodes into slot 0.
 class ReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        registerJpegReader();
-        registerPngReader();
-    }
-
     // The decoded picture, or null.
     const Image* decode(const std::vector<std::uint8_t>& bytes) {
         decodeImageBytes(store, 0, bytes.data(), bytes.size());

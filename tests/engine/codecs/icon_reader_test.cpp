@@ -142,8 +142,6 @@ TEST(IconReaderTest, LoadsAsADrawOnlyPictureThatBlendsByItsMask) {
 TEST(IconReaderTest, PngEntriesKeepTheirAlpha) {
     const auto png = testing::readFile(testing::pngSuiteDir() / "basn6a08.png");
     if (png.empty()) GTEST_SKIP() << "no PngSuite at " << testing::pngSuiteDir();
-    registerJpegReader();
-    registerPngReader();
     ImageStore store;
     ASSERT_TRUE(decodeImageBytes(store, 0, png.data(), png.size()));
     const Image reference = *store.image(0);

@@ -5,6 +5,8 @@
 #include <random>
 
 #include "engine/codecs/format_reader.h"
+#include "engine/codecs/jpeg_reader.h"
+#include "engine/codecs/png_reader.h"
 #include "tests/engine/codecs/decoded_picture.h"
 #include "tests/engine/codecs/jpeg_bytes.h"
 
@@ -16,8 +18,6 @@ using testing::scratchFile;
 class ImageReaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerJpegReader();
-        registerPngReader();
         store.put(0, *createImage(3, 3, 32));
     }
 
@@ -78,12 +78,10 @@ TEST_F(ImageReaderTest, BytesNothingDecodesLeaveTheSlotEmpty) {
 }
 
 TEST_F(ImageReaderTest, ReadersAreConsultedOnceEachJpegFirst) {
-    registerPngReader();
-    registerJpegReader();
-    const auto& readers = readerRegistry();
+    const auto readers = readerRegistry();
     ASSERT_EQ(readers.size(), 2u);
-    EXPECT_STREQ(readers[0]->name, "JPEG");
-    EXPECT_STREQ(readers[1]->name, "PNG");
+    EXPECT_EQ(readers[0], &jpegReader());
+    EXPECT_EQ(readers[1], &pngReader());
 }
 
 }  // namespace

@@ -37,10 +37,6 @@ Image noisy() {
 class ImageWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        registerJpegWriter();
-        registerPngWriter();
-        registerJpegReader();
-        registerPngReader();
         original_ = {'o', 'l', 'd', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
     }
 
@@ -60,10 +56,8 @@ protected:
     Bytes original_;
 };
 
-TEST_F(ImageWriterTest, WritersRegisterOnceInStartUpOrder) {
-    registerJpegWriter();
-    registerPngWriter();
-    const auto& writers = writerRegistry();
+TEST_F(ImageWriterTest, WritersComeInStartUpOrder) {
+    const auto writers = writerRegistry();
     ASSERT_EQ(writers.size(), 2u);
     EXPECT_EQ(writers[0].code, formatCode("JPEG"));
     EXPECT_EQ(writers[0].write32, nullptr);

@@ -14,8 +14,6 @@ using namespace testing;
 
 class JpegWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerJpegWriter(); }
-
     JpegFile save(Image image) {
         ImageStore store = storeWith(std::move(image));
         std::string path = folder_.file("out.jpg");

@@ -13,8 +13,6 @@ using namespace testing;
 
 class PngWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override { registerPngWriter(); }
-
     PngFile save(Image image, int outputDepth = 0) {
         ImageStore store = storeWith(std::move(image));
         std::string path = folder_.file("out.png");

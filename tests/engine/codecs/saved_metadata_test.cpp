@@ -175,10 +175,6 @@ void expectBareJpeg(const Bytes& file, const std::string& name) {
 }
 
 TEST(SavedMetadataTest, SavedFilesHoldNothingButPixels) {
-    registerJpegReader();
-    registerPngReader();
-    registerJpegWriter();
-    registerPngWriter();
     ScratchFolder folder;
     {
         ImageStore store = storeWith(patterned(32, 24, 24, 24));

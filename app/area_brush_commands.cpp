@@ -1,0 +1,31 @@
+#include "app/area_brush_commands.h"
+
+#include "app/command_ids.h"
+#include "tools/area_brush.h"
+
+namespace tessary {
+
+std::optional<AreaTool> areaToolFor(int commandId) {
+    if (commandId == CmdMosaicArea) return AreaTool::Mosaic;
+    if (commandId == CmdGrayArea) return AreaTool::Gray;
+    return std::nullopt;
+}
+
+void selectAreaTool(Shell& shell, int commandId) {
+    const auto tool = areaToolFor(commandId);
+    if (!tool) return;
+    shell.state.areaTool = *tool;
+    shell.platform.setMenuCheck(CmdMosaicArea, *tool == AreaTool::Mosaic);
+    shell.platform.setMenuCheck(CmdGrayArea, *tool == AreaTool::Gray);
+}
+
+void onCanvasEvent(Shell& shell, const CanvasEvent& event) {
+    if (event.kind != CanvasEventKind::MouseMove &&
+        event.kind != CanvasEventKind::LeftButtonDown)
+        return;
+    moveBrush(shell.state, event.mouseX, event.mouseY, (event.buttons & LeftButton) != 0);
+    // The frame follows the pointer whether or not anything was painted.
+    shell.redrawWithBrush();
+}
+
+}  // namespace tessary

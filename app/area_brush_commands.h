@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+
+#include "app/canvas_event.h"
+#include "app/shell.h"
+#include "tools/tool_state.h"
+
+namespace tessary {
+
+// The area tool a menu command chooses: Mosaic for CmdMosaicArea, Gray for
+// CmdGrayArea, none for any other id.
+std::optional<AreaTool> areaToolFor(int commandId);
+
+// CmdMosaicArea or CmdGrayArea: sets areaTool and moves the check mark.
+void selectAreaTool(Shell& shell, int commandId);
+
+// Pointer moves and left-button presses move the brush, which paints while
+// the left button is held, and repaint with the brush frame; other kinds are
+// ignored.
+void onCanvasEvent(Shell& shell, const CanvasEvent& event);
+
+}  // namespace tessary

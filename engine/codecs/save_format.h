@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/codecs/image_writer.h"
+
+namespace tessary {
+
+// The text after the last full stop of the path's last component, up to a
+// double quote if one follows; empty when a space follows that full stop,
+// when the component begins with it, or when there is none.
+std::string extensionOf(const std::string& path);
+
+// The format a picture is saved in, by the name it is saved under: jpg is
+// JPEG and png is PNG, in any case; every other extension, jpeg and an empty
+// one included, is BMP.
+ImageFormat saveFormatFor(const std::string& path);
+
+}  // namespace tessary

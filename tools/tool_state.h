@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/image_store.h"
+
+namespace tessary {
+
+enum class AreaTool : int { Mosaic = 0, Gray = 1 };
+
+// Image slots the tools work on.
+constexpr int workImage = 0;   // the picture being edited and shown
+constexpr int patchImage = 1;  // scratch picture of the area mosaic
+
+constexpr int kMinBlockSize = 2;
+constexpr int kMaxBlockSize = 15;
+
+// What the picture tools read and change: the pictures, the block size and
+// the area brush. The window keeps it for the whole run inside its own state;
+// the batch command keeps one for its picture.
+struct ToolState {
+    int blockSize = 10;
+    AreaTool areaTool = AreaTool::Mosaic;
+    int brushX = 0;  // top-left corner of the brush square, snapped
+    int brushY = 0;
+    ImageStore images;
+
+    // The side of the area brush's square; derived, never stored.
+    int brushSpan() const { return 10 * blockSize; }
+};
+
+}  // namespace tessary
