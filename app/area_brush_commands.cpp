@@ -8,6 +8,7 @@ namespace tessary {
 std::optional<AreaTool> areaToolFor(int commandId) {
     if (commandId == CmdMosaicArea) return AreaTool::Mosaic;
     if (commandId == CmdGrayArea) return AreaTool::Gray;
+    if (commandId == CmdCoverArea) return AreaTool::Cover;
     return std::nullopt;
 }
 
@@ -17,6 +18,7 @@ void selectAreaTool(Shell& shell, int commandId) {
     shell.state.areaTool = *tool;
     shell.platform.setMenuCheck(CmdMosaicArea, *tool == AreaTool::Mosaic);
     shell.platform.setMenuCheck(CmdGrayArea, *tool == AreaTool::Gray);
+    // Cover has no entry on the menu bar: choosing it leaves neither checked.
 }
 
 void onCanvasEvent(Shell& shell, const CanvasEvent& event) {

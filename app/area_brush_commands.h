@@ -9,10 +9,11 @@
 namespace tessary {
 
 // The area tool a menu command chooses: Mosaic for CmdMosaicArea, Gray for
-// CmdGrayArea, none for any other id.
+// CmdGrayArea, Cover for CmdCoverArea, none for any other id.
 std::optional<AreaTool> areaToolFor(int commandId);
 
-// CmdMosaicArea or CmdGrayArea: sets areaTool and moves the check mark.
+// CmdMosaicArea, CmdGrayArea or CmdCoverArea: sets areaTool and moves the
+// menu bar's check mark to its Area entry, or takes it off both for Cover.
 void selectAreaTool(Shell& shell, int commandId);
 
 // Pointer moves and left-button presses move the brush, which paints while

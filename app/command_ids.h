@@ -12,6 +12,8 @@ enum CommandId : int {
     CmdMosaicArea = 4,
     CmdGrayAll = 5,
     CmdGrayArea = 6,
+    // Reached from the canvas's context menu only.
+    CmdCoverArea = 16,
 };
 
 }  // namespace tessary

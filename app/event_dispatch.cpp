@@ -53,7 +53,7 @@ using CommandHandler = void (*)(Shell&);
 // The one place where a command id meets its handler; menu entries and
 // shortcuts only deliver the id.
 constexpr auto kCommandHandlers = [] {
-    std::array<CommandHandler, 7> table{};
+    std::array<CommandHandler, CmdCoverArea + 1> table{};
     table[CmdOpen] = openCommand;
     table[CmdSave] = saveCommand;
     table[CmdQuit] = shutdown;
@@ -68,6 +68,7 @@ constexpr auto kCommandHandlers = [] {
         shell.redrawCanvas();
     };
     table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell, CmdGrayArea); };
+    table[CmdCoverArea] = [](Shell& shell) { selectAreaTool(shell, CmdCoverArea); };
     return table;
 }();
 

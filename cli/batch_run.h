@@ -7,8 +7,9 @@
 namespace tessary {
 
 // Reads INPUT, runs the operations through the window's own tools, saves and
-// prints what was asked. Returns the exit status: 0, or 1 after one line
-// "can't read PATH" or "can't write PATH" on `errors`.
+// prints what was asked. Returns the exit status: 0, or 1 after one line on
+// `errors`: "can't read PATH", "can't write PATH", or an operation that lies
+// wholly outside the picture, in which case nothing is written.
 int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors);
 
 }  // namespace tessary

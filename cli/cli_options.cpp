@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 
 #include <charconv>
+#include <initializer_list>
 
 #include "tools/tool_state.h"
 
@@ -13,14 +14,25 @@ const char kCliUsage[] =
     "  --gray           the whole picture into gray\n"
     "  --mosaic-at X,Y  a mosaic square, as the brush pressed at canvas point (X,Y)\n"
     "  --gray-at X,Y    a gray square, likewise\n"
+    "  --cover-at X,Y   an opaque black square, likewise\n"
+    "  --mosaic-rect X,Y,W,H\n"
+    "                   the W x H rectangle at (X,Y) as blocks, each the exact mean of\n"
+    "                   its pixels (alpha too); of --block N pixels if --block came\n"
+    "                   before, else large enough that the shorter side holds 8\n"
+    "  --gray-rect X,Y,W,H   the rectangle in gray\n"
+    "  --cover-rect X,Y,W,H  the rectangle in opaque black\n"
     "  -o PATH          save to PATH: .jpg as JPEG, .png as PNG, anything else BMP,\n"
     "                   at the bit depth the picture was read with\n"
     "  --in-place       save over INPUT\n"
     "  --depth N        save at N bits per pixel: 1, 2, 4, 8, 24 or 32\n"
     "  --info           print \"WIDTH HEIGHT DEPTH FILEDEPTH\" after the operations\n"
     "  --help           print this text\n"
-    "Operations run in the order given. INPUT is written only with --in-place.\n"
-    "Exit status: 0 done, 1 a file can't be read or written, 2 a usage error.\n";
+    "Operations run in the order given; rectangles are clipped to the picture.\n"
+    "INPUT is written only with --in-place.\n"
+    "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
+    "and number plates, with blocks at least as tall as a line of text.\n"
+    "Exit status: 0 done; 1 a file can't be read or written, or an operation lies\n"
+    "wholly outside the picture (nothing is written then); 2 a usage error.\n";
 
 namespace {
 
@@ -32,10 +44,38 @@ bool parseInt(std::string_view text, int& value) {
     return error == std::errc() && stop == end;
 }
 
-bool parsePoint(std::string_view text, int& x, int& y) {
-    const auto comma = text.find(',');
-    if (comma == std::string_view::npos) return false;
-    return parseInt(text.substr(0, comma), x) && parseInt(text.substr(comma + 1), y);
+// Exactly `count` whole numbers, each within 32 bits, separated by commas.
+bool parseNumbers(std::string_view text, std::initializer_list<int*> numbers) {
+    std::size_t at = 0;
+    std::size_t left = numbers.size();
+    for (int* number : numbers) {
+        const std::size_t comma = --left ? text.find(',', at) : text.size();
+        if (comma == std::string_view::npos || !parseInt(text.substr(at, comma - at), *number))
+            return false;
+        at = comma + 1;
+    }
+    return true;
+}
+
+struct NamedStep {
+    std::string_view option;
+    BatchStep step;
+};
+constexpr NamedStep kPlacedSteps[] = {
+    {"--mosaic-at", BatchStep::MosaicAt},     {"--gray-at", BatchStep::GrayAt},
+    {"--cover-at", BatchStep::CoverAt},       {"--mosaic-rect", BatchStep::MosaicRect},
+    {"--gray-rect", BatchStep::GrayRect},     {"--cover-rect", BatchStep::CoverRect},
+};
+
+const NamedStep* placedStep(std::string_view option) {
+    for (const NamedStep& named : kPlacedSteps)
+        if (named.option == option) return &named;
+    return nullptr;
+}
+
+bool isRect(BatchStep step) {
+    return step == BatchStep::MosaicRect || step == BatchStep::GrayRect ||
+           step == BatchStep::CoverRect;
 }
 
 bool isWritableDepth(int depth) {
@@ -51,17 +91,32 @@ CliParseResult usageError(std::string message) {
 
 }  // namespace
 
+std::string optionText(const BatchOperation& operation) {
+    for (const NamedStep& named : kPlacedSteps) {
+        if (named.step != operation.step) continue;
+        std::string text(named.option);
+        const int numbers[] = {operation.x, operation.y, operation.width, operation.height};
+        for (int i = 0; i < (isRect(operation.step) ? 4 : 2); ++i) {
+            text += i ? ',' : ' ';
+            text += std::to_string(numbers[i]);
+        }
+        return text;
+    }
+    return {};
+}
+
 CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments) {
     CliParseResult result;
     CliOptions& options = result.options;
     bool haveInput = false;
     bool haveOutput = false;
+    int blockGiven = 0;  // the last --block so far; 0 before any
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const bool takesValue = argument == "--block" || argument == "--mosaic-at" ||
-                                argument == "--gray-at" || argument == "-o" ||
-                                argument == "--depth";
+        const NamedStep* placed = placedStep(argument);
+        const bool takesValue =
+            argument == "--block" || placed || argument == "-o" || argument == "--depth";
         if (takesValue && i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
         const std::string_view value = takesValue ? arguments[++i] : std::string_view();
@@ -73,17 +128,28 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
             int size = 0;
             if (!parseInt(value, size) || size < kMinBlockSize || size > kMaxBlockSize)
                 return usageError("block size must be 2..15, not " + std::string(value));
-            options.operations.push_back({BatchStep::SetBlockSize, size, 0, 0});
+            options.operations.push_back({BatchStep::SetBlockSize, size});
+            blockGiven = size;
         } else if (argument == "--mosaic") {
-            options.operations.push_back({BatchStep::MosaicAll, 0, 0, 0});
+            options.operations.push_back({BatchStep::MosaicAll});
         } else if (argument == "--gray") {
-            options.operations.push_back({BatchStep::GrayAll, 0, 0, 0});
-        } else if (argument == "--mosaic-at" || argument == "--gray-at") {
-            int x = 0, y = 0;
-            if (!parsePoint(value, x, y))
-                return usageError(std::string(argument) + " takes X,Y, not " + std::string(value));
-            const BatchStep step = argument == "--mosaic-at" ? BatchStep::MosaicAt : BatchStep::GrayAt;
-            options.operations.push_back({step, 0, x, y});
+            options.operations.push_back({BatchStep::GrayAll});
+        } else if (placed) {
+            BatchOperation operation{placed->step};
+            const bool rect = isRect(placed->step);
+            const bool parsed =
+                rect ? parseNumbers(value, {&operation.x, &operation.y, &operation.width,
+                                            &operation.height})
+                     : parseNumbers(value, {&operation.x, &operation.y});
+            if (!parsed)
+                return usageError(std::string(argument) + " takes " +
+                                  (rect ? "X,Y,W,H" : "X,Y") + ", not " + std::string(value));
+            if (rect && (operation.width < 1 || operation.height < 1))
+                return usageError(std::string(argument) +
+                                  " needs a width and a height of 1 or more, not " +
+                                  std::string(value));
+            if (placed->step == BatchStep::MosaicRect) operation.value = blockGiven;
+            options.operations.push_back(operation);
         } else if (argument == "-o" || argument == "--in-place") {
             if (haveOutput) return usageError("give one of -o OUTPUT and --in-place, once");
             haveOutput = true;

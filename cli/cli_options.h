@@ -13,6 +13,11 @@ enum class BatchStep {
     GrayAll,
     MosaicAt,  // a left-button press at (x, y) with the Mosaic area tool
     GrayAt,    // the same with the Gray area tool
+    CoverAt,   // the same with the Cover area tool
+    MosaicRect,  // the rectangle x, y, width, height in blocks of `value`
+                 // pixels, or of the strong default when `value` is 0
+    GrayRect,
+    CoverRect,
 };
 
 struct BatchOperation {
@@ -20,7 +25,12 @@ struct BatchOperation {
     int value = 0;
     int x = 0;
     int y = 0;
+    int width = 0;  // of a rectangle, 1 or more
+    int height = 0;
 };
+
+// The option as a user would have typed it, "--mosaic-at 5,7", for messages.
+std::string optionText(const BatchOperation& operation);
 
 struct CliOptions {
     std::string input;

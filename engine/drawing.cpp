@@ -133,6 +133,22 @@ void drawImage(const Image* image, int x, int y) {
         copyColours(*image, x, y, clip);
 }
 
+void pasteImage(const Image& patch, Image& target, int x, int y) {
+    if (patch.drawOnly || target.drawOnly || patch.depth != target.depth) return;
+    // In 64 bits: a batch caller may place the patch anywhere.
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + patch.width, target.width);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t(y) + patch.height, target.height);
+    if (left >= right || top >= bottom) return;
+    const int bpp = target.bytesPerPixel();
+    const std::size_t bytes = std::size_t(right - left) * bpp;
+    for (std::int64_t row = top; row < bottom; ++row)
+        std::memcpy(target.row(int(row)) + left * bpp, patch.row(int(row - y)) + (left - x) * bpp,
+                    bytes);
+}
+
 void drawBox(int x, int y, int width, int height, Color color) {
     if (!context.open || width < 1 || height < 1) return;
     const int right = x + width - 1;

@@ -46,6 +46,13 @@ void stopDrawing();
 // Given nullptr, nothing happens.
 void drawImage(const Image* image, int x, int y);
 
+// Copies every byte of `patch`, alpha included, with its top-left pixel at
+// (x, y) of `target`, clipped to the target on every side; no drawing context
+// is needed. What a tool puts in place of what it hides must replace the
+// transparency too, or the shapes it hid stay readable in the alpha bytes.
+// Pictures of different depths and draw-only ones are left alone.
+void pasteImage(const Image& patch, Image& target, int x, int y);
+
 // A rectangle in `color`; with Outlined only its 1-pixel border, as four
 // lines each clipped to the target by itself; with Xor the colour is
 // exclusive-or'ed into the colour bytes instead of written.

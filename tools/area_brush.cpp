@@ -1,25 +1,19 @@
 #include "tools/area_brush.h"
 
-#include <algorithm>
-#include <cstddef>
-
 #include "engine/drawing.h"
 #include "engine/resample/resize.h"
-#include "tools/gray.h"
+#include "tools/rect_operations.h"
 
 namespace tessary {
 
 namespace {
 
-// The part of the brushSpan square at (brushX, brushY) that lies on a
-// width x height picture; none when they share no pixel. The batch command
-// takes any coordinates, so the sums are only formed once they can't overflow.
-std::optional<PixelRect> squareOnPicture(const ToolState& state, int width, int height) {
+// The part of the brushSpan square at (brushX, brushY) that lies on the
+// picture; empty when they share no pixel. The batch command takes any
+// coordinates, so the clipping is safe for all of them.
+PixelRect squareOnPicture(const ToolState& state, const Image& picture) {
     const int n = state.brushSpan();
-    if (state.brushX >= width || state.brushY >= height) return std::nullopt;
-    if (state.brushX + n <= 0 || state.brushY + n <= 0) return std::nullopt;
-    return PixelRect{std::max(state.brushX, 0), std::max(state.brushY, 0),
-                     std::min(state.brushX + n, width), std::min(state.brushY + n, height)};
+    return clipToPicture(state.brushX, state.brushY, n, n, picture.width, picture.height);
 }
 
 }  // namespace
@@ -30,22 +24,36 @@ int snapToBlock(int v, int blockSize) {
     return blockSize * (v / blockSize);
 }
 
+PixelRect squareAt(const ToolState& state, int x, int y, const Image& picture) {
+    const int left = snapToBlock(x, state.blockSize);
+    const int top = snapToBlock(y, state.blockSize);
+    if (left < 0 || top < 0) return {};
+    const int n = state.brushSpan();
+    return clipToPicture(left, top, n, n, picture.width, picture.height);
+}
+
 std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld) {
     state.brushX = snapToBlock(x, state.blockSize);
     state.brushY = snapToBlock(y, state.blockSize);
     if (!leftHeld || state.brushX < 0 || state.brushY < 0 ||
         !imageOutput(state.images, workImage))
         return std::nullopt;
-    return state.areaTool == AreaTool::Mosaic ? mosaicSquare(state) : graySquare(state);
+    switch (state.areaTool) {
+        case AreaTool::Gray: return graySquare(state);
+        case AreaTool::Cover: return coverSquare(state);
+        case AreaTool::Mosaic: break;
+    }
+    return mosaicSquare(state);
 }
 
 std::optional<PixelRect> mosaicSquare(ToolState& state) {
     ImageStore& store = state.images;
     const int s = state.blockSize;
     const int n = state.brushSpan();
-    const auto square =
-        squareOnPicture(state, imageWidth(store, workImage), imageHeight(store, workImage));
-    if (!square) return std::nullopt;
+    const Image* picture = store.image(workImage);
+    if (!picture) return std::nullopt;
+    const PixelRect square = squareOnPicture(state, *picture);
+    if (square.empty()) return std::nullopt;
     // The part of the square past the picture's edge comes out of the grab as
     // zero bytes and is mixed into the edge blocks like any other pixel.
     if (!grabImage(store, workImage, patchImage, state.brushX, state.brushY, n, n))
@@ -54,23 +62,22 @@ std::optional<PixelRect> mosaicSquare(ToolState& state) {
     // the corner of the square, so a failed step leaves workImage alone.
     if (!resizeImage(store, patchImage, s, s, ResizeMode::Smooth)) return std::nullopt;
     if (!resizeImage(store, patchImage, n, n, ResizeMode::Raw)) return std::nullopt;
-    if (!startDrawing(imageOutput(store, workImage))) return std::nullopt;
-    drawImage(imageRef(store, patchImage), state.brushX, state.brushY);
-    stopDrawing();
+    // Alpha too: on a transparent picture, text kept sharp in the alpha bytes
+    // would stay readable on any background.
+    pasteImage(*store.image(patchImage), *store.image(workImage), state.brushX, state.brushY);
     return square;
 }
 
 std::optional<PixelRect> graySquare(ToolState& state) {
-    const auto target = imageOutput(state.images, workImage);
-    if (!target) return std::nullopt;
-    const auto square = squareOnPicture(state, target->width, target->height);
-    if (!square) return std::nullopt;
-    for (int y = square->top; y < square->bottom; ++y) {
-        std::uint8_t* row = target->pixels + std::ptrdiff_t(target->height - 1 - y) * target->pitch;
-        grayPixels(row + std::ptrdiff_t(square->left) * target->bytesPerPixel, square->width(),
-                   target->bytesPerPixel);
-    }
-    return square;
+    Image* picture = state.images.image(workImage);
+    if (!picture) return std::nullopt;
+    return grayRect(*picture, squareOnPicture(state, *picture));
+}
+
+std::optional<PixelRect> coverSquare(ToolState& state) {
+    Image* picture = state.images.image(workImage);
+    if (!picture) return std::nullopt;
+    return coverRect(*picture, squareOnPicture(state, *picture));
 }
 
 }  // namespace tessary

@@ -10,14 +10,21 @@ namespace tessary {
 // blockSize * (v / blockSize), the quotient truncated toward zero.
 int snapToBlock(int v, int blockSize);
 
+// The part of `picture` a left-button press at canvas point (x, y) would
+// paint: the snapped brush square, clipped to the picture; empty when the
+// square's corner lies left of or above the canvas or it misses the picture.
+PixelRect squareAt(const ToolState& state, int x, int y, const Image& picture);
+
 // The pointer at canvas point (x, y): snaps the brush to it and, while the
 // left button is held, applies areaTool to the square there. Returns the part
 // of workImage that changed; none when nothing was painted.
 std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld);
 
-// The two tools on the brushSpan square at (brushX, brushY), each returning
-// the part of workImage it changed.
+// The three tools on the brushSpan square at (brushX, brushY), each
+// returning the part of workImage it changed. On a 32-bit picture the mosaic
+// blocks its alpha too and the cover makes it opaque; gray keeps alpha.
 std::optional<PixelRect> mosaicSquare(ToolState& state);
 std::optional<PixelRect> graySquare(ToolState& state);
+std::optional<PixelRect> coverSquare(ToolState& state);
 
 }  // namespace tessary

@@ -1,9 +1,9 @@
 #include "tools/rect_operations.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
+#include "engine/drawing.h"
 #include "engine/resample/area_average.h"
 #include "engine/resample/raw_stretch.h"
 #include "tools/gray.h"
@@ -12,8 +12,18 @@ namespace tessary {
 
 namespace {
 
-// Whole blocks along one side of `length` pixels: `wide` blocks of size + 1,
-// then `narrow` blocks of `size`.
+// The part of `rect` on the picture, or none.
+std::optional<PixelRect> onPicture(const Image& image, const PixelRect& rect) {
+    if (image.drawOnly) return std::nullopt;
+    const PixelRect inside{std::max(rect.left, 0), std::max(rect.top, 0),
+                           std::min(rect.right, int(image.width)),
+                           std::min(rect.bottom, int(image.height))};
+    if (inside.empty()) return std::nullopt;
+    return inside;
+}
+
+// Blocks along one side of `length` pixels: `wide` blocks of size + 1, then
+// `narrow` blocks of `size`.
 struct BlockRun {
     int size = 0;
     int wide = 0;
@@ -22,93 +32,81 @@ struct BlockRun {
 
 BlockRun blocksAlong(int length, int blockSize) {
     const int count = std::max(1, length / blockSize);
-    const int size = length / count;
     const int wide = length % count;
-    return {size, wide, count - wide};
+    return {length / count, wide, count - wide};
 }
 
-// Copies every byte of the width x height pixels at (x, y) between `image`
-// and `piece`, which is that size; toPiece says which way.
-void copyPixels(Image& image, Image& piece, int x, int y, bool toPiece) {
-    const int bpp = image.bytesPerPixel();
-    const std::size_t bytes = std::size_t(piece.width) * bpp;
-    for (int row = 0; row < piece.height; ++row) {
-        std::uint8_t* inImage = image.row(y + row) + std::size_t(x) * bpp;
-        if (toPiece)
-            std::memcpy(piece.row(row), inImage, bytes);
-        else
-            std::memcpy(inImage, piece.row(row), bytes);
-    }
-}
-
-// The rectangle as `across` x `down` blocks of equal, whole sides: the area
-// average of a whole ratio is the exact mean of each block, and the raw
-// stretch back repeats each mean over exactly its block. This is the whole
-// picture mosaic of a 24-bit picture, for every channel of either depth.
+// `rect` as across x down blocks of one whole size: the area average of a
+// whole ratio is the exact mean of each block, and the raw stretch back
+// repeats each mean over exactly its block. It is the whole-picture mosaic
+// of a 24-bit picture, for every channel at either depth.
 bool averageBlocks(Image& image, const PixelRect& rect, int across, int down) {
     if (rect.empty()) return true;
-    std::optional<Image> piece = createImage(rect.width, rect.height, image.depth);
+    std::optional<Image> piece = createImage(rect.width(), rect.height(), image.depth);
     std::optional<Image> means = createImage(across, down, image.depth);
     if (!piece || !means) return false;
-    copyPixels(image, *piece, rect.x, rect.y, true);
+    pasteImage(image, *piece, -rect.left, -rect.top);
     if (!areaAverage(*piece, *means) || !rawStretch(*means, *piece)) return false;
-    copyPixels(image, *piece, rect.x, rect.y, false);
+    pasteImage(*piece, image, rect.left, rect.top);
     return true;
 }
 
 template <typename RowAction>
-void forEachRow(Image& image, const PixelRect& rect, RowAction action) {
-    const PixelRect inside = clipToPicture(rect, image.width, image.height);
-    if (image.drawOnly || inside.empty()) return;
+std::optional<PixelRect> forEachRow(Image& image, const PixelRect& rect, RowAction action) {
+    const auto inside = onPicture(image, rect);
+    if (!inside) return std::nullopt;
     const int bpp = image.bytesPerPixel();
-    for (int y = inside.y; y < inside.y + inside.height; ++y)
-        action(image.row(y) + std::size_t(inside.x) * bpp, inside.width, bpp);
+    for (int y = inside->top; y < inside->bottom; ++y)
+        action(image.row(y) + std::size_t(inside->left) * bpp, inside->width(), bpp);
+    return inside;
 }
 
 }  // namespace
 
-PixelRect clipToPicture(const PixelRect& rect, int width, int height) {
-    const std::int64_t left = std::max<std::int64_t>(rect.x, 0);
-    const std::int64_t top = std::max<std::int64_t>(rect.y, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t(rect.x) + rect.width, width);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(rect.y) + rect.height, height);
+PixelRect clipToPicture(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                        int pictureWidth, int pictureHeight) {
+    const std::int64_t left = std::max<std::int64_t>(x, 0);
+    const std::int64_t top = std::max<std::int64_t>(y, 0);
+    const std::int64_t right = std::min<std::int64_t>(x + width, pictureWidth);
+    const std::int64_t bottom = std::min<std::int64_t>(y + height, pictureHeight);
     if (left >= right || top >= bottom) return {};
-    return {int(left), int(top), int(right - left), int(bottom - top)};
+    return {int(left), int(top), int(right), int(bottom)};
 }
 
 int strongBlockSize(const PixelRect& rect) {
-    const int shorter = std::min(rect.width, rect.height);
+    const int shorter = std::min(rect.width(), rect.height());
     return std::max(2, (shorter + 7) / 8);
 }
 
-bool mosaicRect(Image& image, const PixelRect& rect, int blockSize) {
-    const PixelRect inside = clipToPicture(rect, image.width, image.height);
-    if (image.drawOnly || inside.empty() || blockSize < 1) return true;
-    // Up to four parts, each of blocks of one size: wide columns and rows first.
-    const BlockRun columns = blocksAlong(inside.width, blockSize);
-    const BlockRun rows = blocksAlong(inside.height, blockSize);
-    const int wideWidth = columns.wide * (columns.size + 1);
-    const int wideHeight = rows.wide * (rows.size + 1);
+std::optional<PixelRect> mosaicRect(Image& image, const PixelRect& rect, int blockSize) {
+    const auto inside = onPicture(image, rect);
+    if (!inside || blockSize < 1) return std::nullopt;
+    // Up to four parts, each of blocks of one size: the wider blocks first.
+    const BlockRun columns = blocksAlong(inside->width(), blockSize);
+    const BlockRun rows = blocksAlong(inside->height(), blockSize);
+    const int wideRight = inside->left + columns.wide * (columns.size + 1);
+    const int wideBottom = inside->top + rows.wide * (rows.size + 1);
     const struct {
-        int x, width, across;
-    } columnParts[] = {{0, wideWidth, columns.wide},
-                       {wideWidth, inside.width - wideWidth, columns.narrow}};
+        int left, right, across;
+    } columnParts[] = {{inside->left, wideRight, columns.wide},
+                       {wideRight, inside->right, columns.narrow}};
     const struct {
-        int y, height, down;
-    } rowParts[] = {{0, wideHeight, rows.wide},
-                    {wideHeight, inside.height - wideHeight, rows.narrow}};
+        int top, bottom, down;
+    } rowParts[] = {{inside->top, wideBottom, rows.wide},
+                    {wideBottom, inside->bottom, rows.narrow}};
     for (const auto& c : columnParts)
-        for (const auto& r : rowParts) {
-            const PixelRect part{inside.x + c.x, inside.y + r.y, c.width, r.height};
-            if (!averageBlocks(image, part, c.across, r.down)) return false;
-        }
-    return true;
+        for (const auto& r : rowParts)
+            if (!averageBlocks(image, {c.left, r.top, c.right, r.bottom}, c.across, r.down))
+                return std::nullopt;
+    return inside;
 }
 
-void grayRect(Image& image, const PixelRect& rect) { forEachRow(image, rect, grayPixels); }
+std::optional<PixelRect> grayRect(Image& image, const PixelRect& rect) {
+    return forEachRow(image, rect, grayPixels);
+}
 
-void coverRect(Image& image, const PixelRect& rect) {
-    forEachRow(image, rect, [](std::uint8_t* first, int count, int bpp) {
+std::optional<PixelRect> coverRect(Image& image, const PixelRect& rect) {
+    return forEachRow(image, rect, [](std::uint8_t* first, int count, int bpp) {
         if (bpp == 3) {
             std::memset(first, 0, std::size_t(count) * 3);
             return;

@@ -4,7 +4,9 @@
 
 namespace tessary {
 
-enum class AreaTool : int { Mosaic = 0, Gray = 1 };
+// What a left-button drag paints: mosaic blocks, gray, or opaque black that
+// leaves nothing of what it covers to piece together.
+enum class AreaTool : int { Mosaic = 0, Gray = 1, Cover = 2 };
 
 // Image slots the tools work on.
 constexpr int workImage = 0;   // the picture being edited and shown

@@ -1,5 +1,6 @@
 #include "app/qt/image_canvas.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -127,6 +128,10 @@ void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         emit input(
             canvasEventAt(CanvasEventKind::DoubleClick, event->position(), event->buttons()));
+}
+
+void ImageCanvas::contextMenuEvent(QContextMenuEvent* event) {
+    emit contextMenuRequested(event->globalPos());
 }
 
 void ImageCanvas::dragEnterEvent(QDragEnterEvent* event) {

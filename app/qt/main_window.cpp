@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -16,6 +17,7 @@
 
 #include "app/block_size.h"
 #include "app/command_ids.h"
+#include "app/context_menu.h"
 #include "app/event_dispatch.h"
 #include "app/open_image.h"
 
@@ -36,6 +38,7 @@ MainWindow::MainWindow()
             [this](const CanvasEvent& event) { dispatch(AppEvent::canvasInput(event)); });
     connect(canvas_, &ImageCanvas::filesDropped, this,
             [this](const std::vector<std::string>& paths) { dispatch(AppEvent::drop(paths)); });
+    connect(canvas_, &ImageCanvas::contextMenuRequested, this, &MainWindow::showContextMenu);
     // The wheel counts anywhere in the window, the menu bar included, and
     // Escape whatever has the focus; both are caught before any widget sees them.
     qApp->installEventFilter(this);
@@ -103,6 +106,37 @@ void MainWindow::addShortcut(QKeyCombination keys, int commandId) {
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this,
             [this, commandId] { dispatch(AppEvent::menu(commandId)); });
+}
+
+// Drawn from the core's entries at every right-click, so what it offers and
+// checks is decided where the tests can see it.
+void MainWindow::showContextMenu(const QPoint& globalPosition) {
+    if (quitting_) return;
+    if (!contextMenu_) contextMenu_ = new QMenu(this);
+    contextMenu_->clear();
+    for (const ContextMenuEntry& entry : contextMenuEntries(shell_)) {
+        const QString label = QString::fromStdString(entry.label);
+        switch (entry.kind) {
+        case ContextMenuEntry::Kind::Section:
+            contextMenu_->addSection(label);
+            break;
+        case ContextMenuEntry::Kind::Separator:
+            contextMenu_->addSeparator();
+            break;
+        case ContextMenuEntry::Kind::Command: {
+            QAction* item = contextMenu_->addAction(label);
+            item->setData(entry.commandId);
+            item->setCheckable(entry.checkable);
+            item->setChecked(entry.checked);
+            item->setEnabled(entry.enabled);
+            const int commandId = entry.commandId;
+            connect(item, &QAction::triggered, this,
+                    [this, commandId] { dispatch(AppEvent::menu(commandId)); });
+            break;
+        }
+        }
+    }
+    contextMenu_->popup(globalPosition);
 }
 
 void MainWindow::dispatch(const AppEvent& event) {

@@ -29,6 +29,8 @@ public:
     Shell& shell() { return shell_; }
     ImageCanvas* canvas() const { return canvas_; }
     QAction* action(int commandId) const;
+    // The canvas's context menu once it has been shown; null before.
+    QMenu* contextMenu() const { return contextMenu_; }
 
     std::string chooseFileToOpen() override;
     void showError(const std::string& text) override;
@@ -49,11 +51,13 @@ private:
     void addCommand(QMenu* menu, const char* label, int commandId);
     void addShortcut(QKeyCombination keys, int commandId);
     void dispatch(const AppEvent& event);
+    void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
     void checkEscape();
 
     Shell shell_{*this};
     ImageCanvas* canvas_;
+    QMenu* contextMenu_ = nullptr;
     std::array<QAction*, 7> actions_{};
     // The open dialog always starts where the program was started.
     QString startDirectory_;

@@ -28,6 +28,7 @@ void loadHalves(Shell& shell) {
 TEST(SelectAreaToolTest, OnlyTheAreaCommandsChooseATool) {
     EXPECT_EQ(areaToolFor(CmdMosaicArea), AreaTool::Mosaic);
     EXPECT_EQ(areaToolFor(CmdGrayArea), AreaTool::Gray);
+    EXPECT_EQ(areaToolFor(CmdCoverArea), AreaTool::Cover);
     for (int id : {-1, int(CmdOpen), int(CmdMosaicAll), int(CmdGrayAll), 7})
         EXPECT_FALSE(areaToolFor(id)) << id;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
+
 namespace tessary {
 namespace {
 
@@ -30,6 +33,36 @@ TEST(CliOptionsTest, OperationsKeepTheirOrderAndTheirArguments) {
     EXPECT_EQ(o.operations[3].value, 15);
     EXPECT_EQ(o.operations[5].x, 0);
     EXPECT_EQ(o.operations[5].y, -10);
+}
+
+TEST(CliOptionsTest, RectanglesTakeTheBlockSizeGivenBeforeThem) {
+    const CliParseResult r =
+        parse({"in.png", "--mosaic-rect", "-3,4,50,60", "--cover-at", "7,8", "--block", "6",
+               "--gray-rect", "1,2,3,4", "--mosaic-rect", "0,0,2147483647,1", "--cover-rect",
+               "-2147483648,5,1,1", "--info"});
+    ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
+    const struct {
+        BatchStep step;
+        int value, x, y, width, height;
+        const char* text;
+    } expected[] = {
+        {BatchStep::MosaicRect, 0, -3, 4, 50, 60, "--mosaic-rect -3,4,50,60"},
+        {BatchStep::CoverAt, 0, 7, 8, 0, 0, "--cover-at 7,8"},
+        {BatchStep::SetBlockSize, 6, 0, 0, 0, 0, ""},
+        {BatchStep::GrayRect, 0, 1, 2, 3, 4, "--gray-rect 1,2,3,4"},
+        {BatchStep::MosaicRect, 6, 0, 0, 2147483647, 1, "--mosaic-rect 0,0,2147483647,1"},
+        {BatchStep::CoverRect, 0, -2147483647 - 1, 5, 1, 1, "--cover-rect -2147483648,5,1,1"},
+    };
+    ASSERT_EQ(r.options.operations.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const BatchOperation& o = r.options.operations[i];
+        const auto& e = expected[i];
+        EXPECT_EQ(o.step, e.step) << i;
+        EXPECT_EQ((std::array{o.value, o.x, o.y, o.width, o.height}),
+                  (std::array{e.value, e.x, e.y, e.width, e.height}))
+            << i;
+        EXPECT_EQ(optionText(o), e.text) << i;
+    }
 }
 
 TEST(CliOptionsTest, InPlaceWritesOverInput) {
@@ -80,6 +113,19 @@ TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
         {{"in.bmp", "--gray-at", "3, 4", "--info"}, "--gray-at takes X,Y, not 3, 4"},
         {{"in.bmp", "--gray-at", "3000000000,4", "--info"},
          "--gray-at takes X,Y, not 3000000000,4"},
+        {{"in.bmp", "--cover-at", "1,2,3", "--info"}, "--cover-at takes X,Y, not 1,2,3"},
+        {{"in.bmp", "--mosaic-rect", "1,2,3", "--info"}, "--mosaic-rect takes X,Y,W,H, not 1,2,3"},
+        {{"in.bmp", "--gray-rect", "1,2,3,4,5", "--info"},
+         "--gray-rect takes X,Y,W,H, not 1,2,3,4,5"},
+        {{"in.bmp", "--cover-rect", "1,2,3,x", "--info"},
+         "--cover-rect takes X,Y,W,H, not 1,2,3,x"},
+        {{"in.bmp", "--cover-rect", "1,2,3,2147483648", "--info"},
+         "--cover-rect takes X,Y,W,H, not 1,2,3,2147483648"},
+        {{"in.bmp", "--mosaic-rect", "1,2,0,4", "--info"},
+         "--mosaic-rect needs a width and a height of 1 or more, not 1,2,0,4"},
+        {{"in.bmp", "--gray-rect", "1,2,5,-1", "--info"},
+         "--gray-rect needs a width and a height of 1 or more, not 1,2,5,-1"},
+        {{"in.bmp", "--info", "--cover-rect"}, "--cover-rect needs a value"},
         {{"in.bmp", "-o"}, "-o needs a value"},
         {{"in.bmp", "-o", ""}, "-o needs a path"},
         {{"in.bmp", "-o", "a.bmp", "--in-place"}, "give one of -o OUTPUT and --in-place, once"},

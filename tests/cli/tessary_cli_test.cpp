@@ -17,6 +17,7 @@
 #include "tests/tools/tool_test_support.h"
 #include "tools/area_brush.h"
 #include "tools/gray.h"
+#include "tools/rect_operations.h"
 #include "tools/whole_mosaic.h"
 
 namespace tessary {
@@ -199,6 +200,27 @@ TEST_F(TessaryCliTest, FailuresSayOneLineAndLeaveFilesAlone) {
         {{input, "--gray"}, 2,
          "tessary-cli: nothing to write: give -o OUTPUT, --in-place or --info"},
         {{input, "--sharpen", "-o", path("out.bmp")}, 2, "tessary-cli: unknown option --sharpen"},
+        // Wrong coordinates would hide nothing, so nothing is written.
+        {{input, "--mosaic-at", "5000,5000", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --mosaic-at 5000,5000 is outside the 16x8 picture\n"},
+        {{input, "--gray-at", "-20,0", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --gray-at -20,0 is outside the 16x8 picture\n"},
+        {{input, "--gray", "--cover-at", "20,0", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --cover-at 20,0 is outside the 16x8 picture\n"},
+        {{input, "--mosaic-rect", "16,0,5,5", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --mosaic-rect 16,0,5,5 is outside the 16x8 picture\n"},
+        {{input, "--gray-rect", "-5,-5,5,5", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --gray-rect -5,-5,5,5 is outside the 16x8 picture\n"},
+        {{input, "--cover-rect", "2147483647,0,2147483647,1", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --cover-rect 2147483647,0,2147483647,1 is outside the 16x8 picture\n"},
+        {{input, "--cover-rect", "1,1,0,4", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --cover-rect needs a width and a height of 1 or more, not 1,1,0,4"},
+        {{input, "--mosaic-rect", "1,1,4,-3", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --mosaic-rect needs a width and a height of 1 or more, not 1,1,4,-3"},
+        {{input, "--gray-rect", "1,2,3", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --gray-rect takes X,Y,W,H, not 1,2,3"},
+        {{input, "--cover-at", "1,4294967296", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --cover-at takes X,Y, not 1,4294967296"},
         {{}, 2, "tessary-cli: no INPUT"},
     };
     for (const Case& c : cases) {
@@ -217,6 +239,53 @@ TEST_F(TessaryCliTest, FailuresSayOneLineAndLeaveFilesAlone) {
         EXPECT_EQ(readFile(input), inputBytes) << shown;
     }
     EXPECT_FALSE(fs::exists(path("no")));
+}
+
+TEST_F(TessaryCliTest, CoverAndRectanglesAsTheToolsDoThem) {
+    const std::string input =
+        write("in.png", test::picture(40, 30, 32, test::patterned, [](int x, int y) {
+                  return std::uint8_t(6 * x + y);
+              }), ImageFormat::Png);
+    const CliRun r = run({input, "--mosaic-rect", "12,-4,30,20", "--gray-rect", "-3,20,10,50",
+                          "--block", "2", "--cover-at", "5,5", "--block", "3", "--mosaic-rect",
+                          "1,16,11,14", "--cover-rect", "38,28,9,9", "-o", path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Image expected = inProcess(input, [](ToolState& state) {
+        Image& picture = *state.images.image(workImage);
+        // Clipped to 28 x 16; no --block yet, so blocks of 2: 8 on the shorter side.
+        mosaicRect(picture, {12, 0, 40, 16}, 2);
+        grayRect(picture, {0, 20, 7, 30});
+        state.blockSize = 2;
+        state.areaTool = AreaTool::Cover;
+        moveBrush(state, 5, 5, true);
+        Image& after = *state.images.image(workImage);
+        mosaicRect(after, {1, 16, 12, 30}, 3);
+        coverRect(after, {38, 28, 40, 30});
+    });
+    EXPECT_EQ(read(path("out.png")).pixels, expected.pixels);
+}
+
+// Opaque text on a transparent picture: the saved file's alpha inside the
+// mosaic square has one value per block, so the text can't be read from it.
+TEST_F(TessaryCliTest, TheMosaicHidesTextInTheSavedTransparency) {
+    auto text = [](int x, int y) { return std::uint8_t((x % 6 < 2 || y % 4 == 1) ? 255 : 0); };
+    const std::string input =
+        write("text.png", test::picture(50, 30, 32, [](int, int) { return kWhite; }, text),
+              ImageFormat::Png);
+    const CliRun r = run({input, "--block", "2", "--mosaic-at", "4,6", "-o", path("out.png")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image saved = read(path("out.png"));
+    ASSERT_EQ(saved.depth, 32);
+    // The 20 x 20 square at (4, 6): four blocks of 10 x 10.
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const bool inside = x >= 4 && x < 24 && y >= 6 && y < 26;
+            const int expected = inside ? test::alphaAt(saved, 4 + (x - 4) / 10 * 10,
+                                                        6 + (y - 6) / 10 * 10)
+                                        : text(x, y);
+            ASSERT_EQ(test::alphaAt(saved, x, y), expected) << x << "," << y;
+        }
 }
 
 TEST_F(TessaryCliTest, HelpPrintsTheUsage) {

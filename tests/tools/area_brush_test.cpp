@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 #include "tests/tools/tool_test_support.h"
 #include "tools/gray.h"
@@ -25,7 +26,8 @@ TEST(SnapToBlockTest, TruncatesTowardZero) {
         EXPECT_EQ(snapToBlock(c.v, c.blockSize), c.expected) << c.v << " by " << c.blockSize;
 }
 
-// The gray brush lets every pointer rule show: which square it paints, if any.
+// The gray and cover brushes let every pointer rule show: which square they
+// paint, if any.
 struct PointerCase {
     const char* name;
     int x, y;
@@ -45,15 +47,17 @@ const PointerCase kPointerCases[] = {
     {"far past the picture", 2147483647, 2147483647, true, 2147483640, 2147483640, 0, 0, 0, 0},
 };
 
-class GrayBrushTest : public testing::TestWithParam<int> {};
+class SquareBrushTest : public testing::TestWithParam<std::tuple<int, AreaTool>> {};
 
-TEST_P(GrayBrushTest, PaintsTheSnappedSquareInsideThePicture) {
-    const int depth = GetParam();
+// Gray keeps alpha: it hides colour, not shapes. Cover leaves nothing, its
+// alpha opaque included.
+TEST_P(SquareBrushTest, PaintsTheSnappedSquareInsideThePicture) {
+    const auto [depth, tool] = GetParam();
     const Image original = picture(305, 200, depth, test::patterned,
                                    [](int x, int y) { return std::uint8_t(x + y); });
     for (const PointerCase& c : kPointerCases) {
         ToolState state;
-        state.areaTool = AreaTool::Gray;
+        state.areaTool = tool;
         state.images.put(workImage, Image(original));
         const auto changed = moveBrush(state, c.x, c.y, c.leftHeld);
         EXPECT_EQ(state.brushX, c.brushX) << c.name;
@@ -72,8 +76,11 @@ TEST_P(GrayBrushTest, PaintsTheSnappedSquareInsideThePicture) {
             for (int x = 0; x < 305; ++x) {
                 const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
                 const Color was = colourAt(original, x, y);
-                wrong += colourAt(after, x, y) != (inside ? grayOf(was) : was);
-                if (depth == 32) wrong += test::alphaAt(after, x, y) != std::uint8_t(x + y);
+                const Color painted = tool == AreaTool::Gray ? grayOf(was) : rgb(0, 0, 0);
+                wrong += colourAt(after, x, y) != (inside ? painted : was);
+                const bool opaque = inside && tool == AreaTool::Cover;
+                if (depth == 32)
+                    wrong += test::alphaAt(after, x, y) != (opaque ? 255 : std::uint8_t(x + y));
             }
         EXPECT_EQ(wrong, 0) << c.name;
         if (depth == 24) {
@@ -84,7 +91,9 @@ TEST_P(GrayBrushTest, PaintsTheSnappedSquareInsideThePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, GrayBrushTest, testing::Values(24, 32));
+INSTANTIATE_TEST_SUITE_P(DepthsAndTools, SquareBrushTest,
+                         testing::Combine(testing::Values(24, 32),
+                                          testing::Values(AreaTool::Gray, AreaTool::Cover)));
 
 TEST(MoveBrushTest, WithoutAPictureOnlyTheBrushMoves) {
     ToolState state;
@@ -144,22 +153,36 @@ TEST(MosaicBrushTest, BlocksCutByTheEdgeMixInBlack) {
         }
 }
 
-TEST(MosaicBrushTest, KeepsTheAlphaOfThePicture) {
-    const Image original = picture(120, 80, 32, test::patterned,
-                                   [](int x, int y) { return std::uint8_t(x * 2 + y); });
+// Opaque text on a transparent picture: were the alpha bytes kept, the text
+// would stay sharp in them and readable on any background. Inside the square
+// each block has one alpha, as it has one colour; outside nothing changes.
+TEST(MosaicBrushTest, BlocksTheAlphaOfATransparentPicture) {
+    // Strokes of "text": opaque columns and rows, clear between them.
+    auto text = [](int x, int y) { return std::uint8_t((x % 7 < 2 || y % 5 == 0) ? 255 : 0); };
+    const Image original = picture(120, 80, 32, test::patterned, text);
     ToolState state;
     state.blockSize = 4;
     state.images.put(workImage, Image(original));
     moveBrush(state, 22, 13, true);
     const Image& after = *state.images.image(workImage);
-    ASSERT_NE(after.pixels, original.pixels);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 120; ++x) ASSERT_EQ(test::alphaAt(after, x, y), std::uint8_t(x * 2 + y));
     // Four blocks of 10 x 10 along each side of the 40 x 40 square at (20, 12).
-    for (int y = 12; y < 52; ++y)
-        for (int x = 20; x < 60; ++x)
-            ASSERT_EQ(colourAt(after, x, y), colourAt(after, 20 + (x - 20) / 10 * 10,
-                                                      12 + (y - 12) / 10 * 10));
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) {
+            if (x < 20 || x >= 60 || y < 12 || y >= 52) {
+                ASSERT_EQ(test::alphaAt(after, x, y), text(x, y)) << x << "," << y;
+                continue;
+            }
+            const int blockX = 20 + (x - 20) / 10 * 10, blockY = 12 + (y - 12) / 10 * 10;
+            ASSERT_EQ(test::alphaAt(after, x, y), test::alphaAt(after, blockX, blockY))
+                << x << "," << y;
+            ASSERT_EQ(colourAt(after, x, y), colourAt(after, blockX, blockY)) << x << "," << y;
+        }
+    // Every block held both clear and opaque pixels, so none is left at either.
+    for (int y = 12; y < 52; y += 10)
+        for (int x = 20; x < 60; x += 10) {
+            EXPECT_GT(test::alphaAt(after, x, y), 0) << x << "," << y;
+            EXPECT_LT(test::alphaAt(after, x, y), 255) << x << "," << y;
+        }
 }
 
 }  // namespace

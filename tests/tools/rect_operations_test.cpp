@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "tests/tools/tool_test_support.h"
@@ -22,6 +23,11 @@ std::uint8_t rampAlpha(int x, int y) { return std::uint8_t(5 * x + 7 * y); }
 
 // 13 pixels of 3 bytes leave one byte of row padding at 24 bits.
 constexpr int kWidth = 13;
+
+std::array<int, 4> sides(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+std::array<int, 4> sides(const std::optional<PixelRect>& r) {
+    return r ? sides(*r) : std::array<int, 4>{-1, -1, -1, -1};
+}
 
 struct Block {
     int left, top, right, bottom;  // right and bottom just past the block
@@ -43,17 +49,17 @@ std::array<int, 4> meanOf(const Image& image, const Block& b) {
 TEST(MosaicRectTest, EachBlockIsTheExactMeanOfItsPixels) {
     const struct {
         const char* name;
-        PixelRect rect;
+        int x, y, width, height;
         int blockSize;
         std::vector<Block> blocks;  // the whole grid, as the clipped rectangle holds it
     } cases[] = {
-        {"whole blocks inside", {2, 1, 8, 4}, 4, {{2, 1, 6, 5}, {6, 1, 10, 5}}},
-        {"leftover to the first block", {0, 0, 11, 4}, 4, {{0, 0, 6, 4}, {6, 0, 11, 4}}},
-        {"past the right and bottom edges", {8, 5, 10, 10}, 2,
+        {"whole blocks inside", 2, 1, 8, 4, 4, {{2, 1, 6, 5}, {6, 1, 10, 5}}},
+        {"leftover to the first block", 0, 0, 11, 4, 4, {{0, 0, 6, 4}, {6, 0, 11, 4}}},
+        {"past the right and bottom edges", 8, 5, 10, 10, 2,
          {{8, 5, 11, 8}, {11, 5, 13, 8}}},
-        {"past the left and top edges", {-5, -5, 9, 8}, 3, {{0, 0, 4, 3}}},
-        {"a side shorter than a block", {0, 0, 3, 8}, 5, {{0, 0, 3, 8}}},
-        {"three rows of blocks, the first taller", {1, 0, 2, 7}, 2,
+        {"past the left and top edges", -5, -5, 9, 8, 3, {{0, 0, 4, 3}}},
+        {"a side shorter than a block", 0, 0, 3, 8, 5, {{0, 0, 3, 8}}},
+        {"three rows of blocks, the first taller", 1, 0, 2, 7, 2,
          {{1, 0, 3, 3}, {1, 3, 3, 5}, {1, 5, 3, 7}}},
     };
     for (int depth : {24, 32})
@@ -61,7 +67,8 @@ TEST(MosaicRectTest, EachBlockIsTheExactMeanOfItsPixels) {
             SCOPED_TRACE(testing::Message() << c.name << ", " << depth << " bits");
             const Image before = picture(kWidth, 8, depth, ramp, rampAlpha);
             Image image = before;
-            ASSERT_TRUE(mosaicRect(image, c.rect, c.blockSize));
+            const PixelRect rect = clipToPicture(c.x, c.y, c.width, c.height, kWidth, 8);
+            ASSERT_EQ(sides(mosaicRect(image, rect, c.blockSize)), sides(rect));
             std::vector<bool> covered(kWidth * 8);
             for (const Block& b : c.blocks) {
                 const std::array<int, 4> mean = meanOf(before, b);
@@ -109,8 +116,27 @@ TEST(MosaicRectTest, StrongBlockSizeLeavesAtMostEightBlocksOnTheShorterSide) {
         int width, height, expected;
     } cases[] = {{100, 16, 2}, {17, 100, 3}, {80, 64, 8}, {65, 65, 9}, {3, 3, 2}, {1, 1, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(strongBlockSize({0, 0, c.width, c.height}), c.expected)
+        EXPECT_EQ(strongBlockSize({5, 5, 5 + c.width, 5 + c.height}), c.expected)
             << c.width << "x" << c.height;
+}
+
+TEST(RectOperationsTest, ClippingIsSafeForAnyCoordinates) {
+    const struct {
+        const char* name;
+        std::int64_t x, y, width, height;
+        PixelRect expected;
+    } cases[] = {
+        {"inside", 2, 3, 4, 2, {2, 3, 6, 5}},
+        {"past every edge", -3, -1, 100, 100, {0, 0, 13, 8}},
+        {"right of the picture", 13, 0, 4, 4, {}},
+        {"above the picture", 0, -4, 4, 4, {}},
+        {"sums past the int range", 2147483000, 5, 2147483000, 2000, {}},
+        {"from far left to the middle", -2147483648, 2, 2147483654, 1, {0, 2, 6, 3}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sides(clipToPicture(c.x, c.y, c.width, c.height, 13, 8)), sides(c.expected))
+            << c.name;
+    }
 }
 
 TEST(RectOperationsTest, CoverAndGrayChangeOnlyThePartInside) {
@@ -119,12 +145,11 @@ TEST(RectOperationsTest, CoverAndGrayChangeOnlyThePartInside) {
         PixelRect rect;
         Block inside;
     } cases[] = {
-        {"inside", {2, 3, 4, 2}, {2, 3, 6, 5}},
-        {"past the right and bottom edges", {9, 6, 100, 100}, {9, 6, 13, 8}},
-        {"past the left and top edges", {-3, -1, 5, 3}, {0, 0, 2, 2}},
-        {"the whole picture and more", {-1, -1, 15, 10}, {0, 0, 13, 8}},
-        {"wholly outside", {13, 0, 4, 4}, {0, 0, 0, 0}},
-        {"sums past the int range", {2147483000, 5, 2000, 2000}, {0, 0, 0, 0}},
+        {"inside", {2, 3, 6, 5}, {2, 3, 6, 5}},
+        {"past the right and bottom edges", {9, 6, 109, 106}, {9, 6, 13, 8}},
+        {"past the left and top edges", {-3, -1, 2, 2}, {0, 0, 2, 2}},
+        {"the whole picture and more", {-1, -1, 14, 9}, {0, 0, 13, 8}},
+        {"wholly outside", {13, 0, 17, 4}, {0, 0, 0, 0}},
     };
     for (int depth : {24, 32})
         for (bool cover : {true, false})
@@ -133,10 +158,8 @@ TEST(RectOperationsTest, CoverAndGrayChangeOnlyThePartInside) {
                                                 << (cover ? "cover" : "gray"));
                 const Image before = picture(kWidth, 8, depth, ramp, rampAlpha);
                 Image image = before;
-                if (cover)
-                    coverRect(image, c.rect);
-                else
-                    grayRect(image, c.rect);
+                const auto changed = cover ? coverRect(image, c.rect) : grayRect(image, c.rect);
+                EXPECT_EQ(changed.has_value(), c.inside.right > 0);
                 for (int y = 0; y < 8; ++y)
                     for (int x = 0; x < kWidth; ++x) {
                         const Block& b = c.inside;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -149,6 +150,43 @@ void MainWindowTest::areaEntriesMoveTheCheckMark() {
     QCOMPARE(window_->shell().state.areaTool, AreaTool::Mosaic);
     QVERIFY(window_->action(CmdMosaicArea)->isChecked());
     QVERIFY(!window_->action(CmdGrayArea)->isChecked());
+}
+
+void MainWindowTest::contextMenuChoosesEveryAreaTool() {
+    startWindow();
+    // The context menu as a right-click opens it: its entries and their marks.
+    auto openContextMenu = [this] {
+        const QPoint inside(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, inside,
+                                window_->canvas()->mapToGlobal(inside));
+        QApplication::sendEvent(window_->canvas(), &click);
+        QMenu* menu = window_->contextMenu();
+        QList<QPair<QString, bool>> rows;
+        for (QAction* entry : menu ? menu->actions() : QList<QAction*>())
+            rows.append({entry->text(), entry->isChecked()});
+        return rows;
+    };
+    auto choose = [this](const QString& label) {
+        for (QAction* entry : window_->contextMenu()->actions())
+            if (entry->text() == label) entry->trigger();
+        window_->contextMenu()->hide();
+    };
+    using Rows = QList<QPair<QString, bool>>;
+    QCOMPARE(openContextMenu(),
+             (Rows{{"Area", false}, {"Mosaic", true}, {"Gray", false}, {"Cover", false}}));
+    choose("Cover");
+    QCOMPARE(window_->shell().state.areaTool, AreaTool::Cover);
+    // The menu bar has no Cover entry, so neither Area entry keeps the mark.
+    QVERIFY(!window_->action(CmdMosaicArea)->isChecked());
+    QVERIFY(!window_->action(CmdGrayArea)->isChecked());
+    QCOMPARE(openContextMenu(),
+             (Rows{{"Area", false}, {"Mosaic", false}, {"Gray", false}, {"Cover", true}}));
+    choose("Gray");
+    QVERIFY(window_->action(CmdGrayArea)->isChecked());
+    window_->action(CmdMosaicArea)->trigger();
+    QCOMPARE(openContextMenu(),
+             (Rows{{"Area", false}, {"Mosaic", true}, {"Gray", false}, {"Cover", false}}));
+    window_->contextMenu()->hide();
 }
 
 void MainWindowTest::shortcutsDeliverTheirMenuCommands_data() {
