@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <optional>
 #include <string>
 
@@ -11,6 +13,12 @@ int main(int argc, char** argv) {
     if (argc > 1) picture = argv[1];
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    // Task bars put the window with the launcher of this name, and show the
+    // same icon in every size drawn for it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(TESSARY_APP_ID));
+    QIcon icon;
+    for (QDirIterator sizes(QStringLiteral(":/icons")); sizes.hasNext();) icon.addFile(sizes.next());
+    application.setWindowIcon(icon);
 
     tessary::MainWindow window;
     window.startUp(picture);
