@@ -1,5 +1,9 @@
 #include "cli/batch_run.h"
 
+#include <optional>
+#include <string>
+
+#include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/save_format.h"
@@ -88,8 +92,16 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* errors) {
 
 int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
     ToolState state;
-    if (!loadImage(state.images, workImage, options.input)) {
-        std::fprintf(errors, "can't read %s\n", options.input.c_str());
+    // Another --in-place run on the same file waits here until this one has
+    // saved, and then reads what it saved: both edits survive.
+    std::optional<FileLock> lock;
+    if (options.inPlace) lock.emplace(options.input);
+    std::string refusal;
+    if (!loadImage(state.images, workImage, options.input, &refusal)) {
+        if (refusal.empty())
+            std::fprintf(errors, "can't read %s\n", options.input.c_str());
+        else
+            std::fprintf(errors, "can't read %s: %s\n", options.input.c_str(), refusal.c_str());
         return 1;
     }
     for (const BatchOperation& operation : options.operations)

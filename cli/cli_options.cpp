@@ -27,6 +27,7 @@ const char kCliUsage[] =
     "  --depth N        save at N bits per pixel: 1, 2, 4, 8, 24 or 32\n"
     "  --info           print \"WIDTH HEIGHT DEPTH FILEDEPTH\" after the operations\n"
     "  --help           print this text\n"
+    "  --               ends the options: a name after it is INPUT even if it begins with -\n"
     "Operations run in the order given; rectangles are clipped to the picture.\n"
     "INPUT is written only with --in-place.\n"
     "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
@@ -111,17 +112,29 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
     bool haveInput = false;
     bool haveOutput = false;
     int blockGiven = 0;  // the last --block so far; 0 before any
+    bool optionsEnded = false;  // after "--" a name that begins with '-' is INPUT
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const NamedStep* placed = placedStep(argument);
-        const bool takesValue =
-            argument == "--block" || placed || argument == "-o" || argument == "--depth";
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const bool option = !optionsEnded && argument.size() > 1 && argument.front() == '-';
+        const NamedStep* placed = option ? placedStep(argument) : nullptr;
+        const bool takesValue = option && (argument == "--block" || placed || argument == "-o" ||
+                                           argument == "--depth");
         if (takesValue && i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
         const std::string_view value = takesValue ? arguments[++i] : std::string_view();
 
-        if (argument == "--help") {
+        if (!option) {
+            if (haveInput)
+                return usageError("one INPUT only; " + std::string(argument) + " is a second");
+            if (argument.empty()) return usageError("INPUT is an empty path");
+            options.input = std::string(argument);
+            haveInput = true;
+        } else if (argument == "--help") {
             result.outcome = CliParseOutcome::Help;
             return result;
         } else if (argument == "--block") {
@@ -163,15 +176,8 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
                 return usageError("depth must be 1, 2, 4, 8, 24 or 32, not " + std::string(value));
         } else if (argument == "--info") {
             options.info = true;
-        } else if (argument.size() > 1 && argument.front() == '-') {
-            return usageError("unknown option " + std::string(argument));
-        } else if (haveInput) {
-            return usageError("one INPUT only; " + std::string(argument) + " is a second");
-        } else if (argument.empty()) {
-            return usageError("INPUT is an empty path");
         } else {
-            options.input = std::string(argument);
-            haveInput = true;
+            return usageError("unknown option " + std::string(argument));
         }
     }
 

@@ -8,6 +8,11 @@ namespace {
 
 bool sideFits(int side) { return side >= 1 && side <= kMaxImageSide; }
 
+bool sizeFits(int width, int height) {
+    return sideFits(width) && sideFits(height) &&
+           std::int64_t(width) * height <= kMaxImagePixels;
+}
+
 std::optional<Image> allocate(int width, int height, int pitch) {
     Image image;
     try {
@@ -26,14 +31,14 @@ std::optional<Image> allocate(int width, int height, int pitch) {
 std::optional<Image> createImage(int width, int height, int depth) {
     if (depth < 24) depth = 24;
     if (depth != 24 && depth != 32) return std::nullopt;
-    if (!sideFits(width) || !sideFits(height)) return std::nullopt;
+    if (!sizeFits(width, height)) return std::nullopt;
     auto image = allocate(width, height, pitchFor(width, depth));
     if (image) image->depth = image->fileDepth = std::uint8_t(depth);
     return image;
 }
 
 std::optional<Image> createDrawOnlyImage(int width, int height, int fileDepth) {
-    if (!sideFits(width) || !sideFits(height) || fileDepth < 1 || fileDepth > 32) return std::nullopt;
+    if (!sizeFits(width, height) || fileDepth < 1 || fileDepth > 32) return std::nullopt;
     auto image = allocate(width, height, width * 4);
     if (image) {
         image->depth = image->fileDepth = std::uint8_t(fileDepth);

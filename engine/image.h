@@ -23,6 +23,11 @@ namespace tessary {
 
 constexpr int kMaxImageSide = 32767;
 
+// The most pixels a picture may have: more than any camera takes, and 1 GiB
+// at 32 bits. Readers check it as soon as a header names the size, so that a
+// few bytes claiming a vast picture are refused before anything is allocated.
+constexpr std::int64_t kMaxImagePixels = std::int64_t(1) << 28;
+
 // Bytes between two stored rows of a picture `width` pixels wide.
 constexpr int pitchFor(int width, int depth) {
     return depth == 32 ? width * 4 : ((width * 3 + 3) / 4) * 4;
@@ -47,8 +52,8 @@ struct Image {
 };
 
 // A zero-filled picture. Depths below 24 give 24; 24 and 32 are kept; any
-// other depth, a side below 1 or above kMaxImageSide, or memory that can't be
-// had gives none. fileDepth starts equal to depth.
+// other depth, a side below 1 or above kMaxImageSide, more than
+// kMaxImagePixels pixels, or memory that can't be had gives none. fileDepth starts equal to depth.
 std::optional<Image> createImage(int width, int height, int depth);
 
 // A zero-filled draw-only picture whose depth and fileDepth are `fileDepth`,

@@ -75,7 +75,7 @@ void makeOpaqueIfAlphaUnused(Image& image) {
 
 }  // namespace
 
-std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size) {
+std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size, std::string* refusal) {
     if (size < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const std::uint8_t* dib = bytes + kFileHeaderSize;
     const std::size_t dibAvailable = size - kFileHeaderSize;
@@ -86,7 +86,7 @@ std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size) {
     if (runLengths && format.topDown()) return std::nullopt;
     const std::int64_t width = format.width;
     const std::int64_t height = format.rows();
-    if (!pictureSizeFits(width, height)) return std::nullopt;
+    if (!pictureSizeFits(width, height, refusal)) return std::nullopt;
 
     const std::uint32_t dataOffset = readLe32(bytes + 10);
     if (dataOffset >= size) return std::nullopt;
@@ -106,9 +106,11 @@ std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size) {
                                                         std::size_t(format.paletteEntrySize)));
     const DibRowConverter colors(format, bytes + std::min(paletteStart, size), paletteEntries);
 
-    auto image = createImage(int(width), int(height), format.bitCount == 32 ? 32 : 24);
+    // A 16-bit file whose masks give alpha keeps it, and is saved back at 32 bits.
+    const bool alpha = format.bitCount == 32 || format.hasAlpha();
+    auto image = createImage(int(width), int(height), alpha ? 32 : 24);
     if (!image) return std::nullopt;
-    image->fileDepth = std::uint8_t(format.bitCount);
+    image->fileDepth = std::uint8_t(alpha ? 32 : format.bitCount);
 
     if (runLengths) {
         decodeRunLengths(format, colors, data, dataSize, *image);
@@ -123,7 +125,7 @@ std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size) {
                            image->pixels.data() + std::size_t(r) * image->pitch(), bpp);
         }
     }
-    if (format.bitCount == 32) makeOpaqueIfAlphaUnused(*image);
+    if (alpha) makeOpaqueIfAlphaUnused(*image);
     return image;
 }
 

@@ -20,7 +20,8 @@ bool compressionFits(std::uint32_t compression, int bitCount) {
         case DibRgb: return true;
         case DibRle8: return bitCount == 8;
         case DibRle4: return bitCount == 4;
-        case DibBitFields: return bitCount == 16 || bitCount == 32;
+        case DibBitFields:
+        case DibAlphaBitFields: return bitCount == 16 || bitCount == 32;
         default: return false;
     }
 }
@@ -56,8 +57,14 @@ bool parseDibHeader(const std::uint8_t* dib, std::size_t available, DibFormat& f
         format.bitCount = readLe16(dib + 10);
         format.paletteEntrySize = 3;
         format.paletteOffset = 12;
-    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 108 ||
-               headerSize == 124) {
+    } else if (headerSize == 16) {  // OS/2 2.x with every optional field left out
+        if (available < 16) return false;
+        format.width = readLeSigned32(dib + 4);
+        format.height = readLeSigned32(dib + 8);
+        format.bitCount = readLe16(dib + 14);
+        format.paletteOffset = 16;
+    } else if (headerSize == 40 || headerSize == 52 || headerSize == 56 || headerSize == 64 ||
+               headerSize == 108 || headerSize == 124) {
         if (available < headerSize) return false;
         format.width = readLeSigned32(dib + 4);
         format.height = readLeSigned32(dib + 8);
@@ -65,6 +72,9 @@ bool parseDibHeader(const std::uint8_t* dib, std::size_t available, DibFormat& f
         format.compression = readLe32(dib + 16);
         format.colorsUsed = readLe32(dib + 32);
         format.paletteOffset = headerSize;
+        // The full OS/2 2.x header shares the first 40 bytes, but its
+        // compressions 3 and 4 are Huffman and RLE24, not bit fields.
+        if (headerSize == 64 && format.compression > DibRle4) return false;
     } else {
         return false;
     }
@@ -73,13 +83,14 @@ bool parseDibHeader(const std::uint8_t* dib, std::size_t available, DibFormat& f
 
     if (format.bitCount == 16) format.masks = {0x7C00, 0x03E0, 0x001F, 0};
     if (format.bitCount == 32) format.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-    if (format.compression == DibBitFields) {
+    if (format.bitFields()) {
         // The 40-byte header keeps its masks just after it, the longer ones inside.
         const std::size_t maskOffset = 40;
-        const int maskCount = headerSize >= 56 ? 4 : 3;
+        const bool alphaMask = headerSize >= 56 || format.compression == DibAlphaBitFields;
+        const int maskCount = alphaMask ? 4 : 3;
         if (headerSize == 40) {
-            if (available < 52) return false;
-            format.paletteOffset = 52;
+            format.paletteOffset = 40 + 4 * std::size_t(maskCount);
+            if (available < format.paletteOffset) return false;
         }
         format.masks[3] = 0;
         for (int i = 0; i < maskCount; ++i) format.masks[i] = readLe32(dib + maskOffset + 4 * i);
@@ -108,7 +119,7 @@ DibRowConverter::DibRowConverter(const DibFormat& format, const std::uint8_t* pa
                                  int paletteEntries)
     : width_(int(format.width)),
       bitCount_(format.bitCount),
-      bitFields_(format.compression == DibBitFields) {
+      bitFields_(format.bitFields()) {
     const int entries = std::min(paletteEntries, 256);
     for (int i = 0; i < entries; ++i)
         std::memcpy(&palette_[std::size_t(i) * 3], palette + i * format.paletteEntrySize, 3);

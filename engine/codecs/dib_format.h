@@ -7,7 +7,14 @@
 namespace tessary {
 
 // The compressions a device-independent bitmap may name that we decode.
-enum DibCompression : std::uint32_t { DibRgb = 0, DibRle8 = 1, DibRle4 = 2, DibBitFields = 3 };
+// Bit fields with alpha name four masks where bit fields name three.
+enum DibCompression : std::uint32_t {
+    DibRgb = 0,
+    DibRle8 = 1,
+    DibRle4 = 2,
+    DibBitFields = 3,
+    DibAlphaBitFields = 6,
+};
 
 // The header of a device-independent bitmap (the part of a BMP file after
 // its 14-byte file header, and each bitmap entry of an icon file), with its
@@ -24,6 +31,11 @@ struct DibFormat {
     int paletteEntrySize = 4;       // 3 in the 12-byte OS/2 header's colour table
 
     bool topDown() const { return height < 0; }
+    bool bitFields() const {
+        return compression == DibBitFields || compression == DibAlphaBitFields;
+    }
+    // 16- and 32-bit pixels whose masks give alpha.
+    bool hasAlpha() const { return bitCount >= 16 && masks[3] != 0; }
     std::int64_t rows() const { return height < 0 ? -height : height; }
     // Bytes in one stored row: bits rounded up to a multiple of 32.
     std::int64_t stride() const { return (width * bitCount + 31) / 32 * 4; }
@@ -31,11 +43,12 @@ struct DibFormat {
     int paletteSize() const;
 };
 
-// Reads a DIB header of 12, 40, 52, 56, 108 or 124 bytes from the `available`
-// bytes at `dib`. Refuses other sizes, headers cut short, bit counts other
-// than 1, 4, 8, 16, 24 and 32, and compressions that don't match the bit
-// count (RLE8 needs 8 bits, RLE4 4 bits, bit fields 16 or 32; JPEG, PNG and
-// anything else are refused). Sizes are left to the caller to check.
+// Reads a DIB header of 12, 40, 52, 56, 108 or 124 bytes, or an OS/2 2.x one
+// of 16 or 64 bytes, from the `available` bytes at `dib`. Refuses other
+// sizes, headers cut short, bit counts other than 1, 4, 8, 16, 24 and 32,
+// and compressions that don't match the bit count (RLE8 needs 8 bits, RLE4 4
+// bits, bit fields with or without alpha 16 or 32; JPEG, PNG, OS/2 Huffman
+// and RLE24, and anything else are refused). Sizes are left to the caller.
 bool parseDibHeader(const std::uint8_t* dib, std::size_t available, DibFormat& format);
 
 // Turns stored rows of an uncompressed DIB into rows of blue, green, red

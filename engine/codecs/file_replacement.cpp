@@ -1,13 +1,18 @@
 #include "engine/codecs/file_replacement.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <mutex>
+#include <vector>
 
 namespace tessary {
 
@@ -29,18 +34,85 @@ std::string nameOf(const std::string& path) {
 }
 
 // Saving through a symbolic link updates the file it points to, as writing
-// into it would, instead of replacing the link with a plain file.
+// into it would, instead of replacing the link with a plain file; a link
+// whose file doesn't exist yet names the file to create. Each link is read
+// by hand because realpath fails on a dangling one.
 std::string resolvedTarget(const std::string& path) {
-    struct stat link;
-    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return path;
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link;
+        if (lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
+        char buffer[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), buffer, sizeof buffer - 1);
+        if (length <= 0) return current;
+        const std::string next(buffer, std::size_t(length));
+        current = next.front() == '/' ? next : folderOf(current) + "/" + next;
+    }
+    return current;  // a loop: opening it fails, and so does the save
+}
+
+// Named temporaries to remove should SIGINT, SIGTERM or SIGHUP end the
+// program. The handler may run at any moment, so it only reads these fixed
+// arrays and calls unlink, which is async-signal-safe.
+constexpr int kCleanupSlots = 8;
+char cleanupPaths[kCleanupSlots][PATH_MAX];
+volatile std::sig_atomic_t cleanupUsed[kCleanupSlots];
+std::mutex cleanupMutex;
+
+extern "C" void removeTemporariesAndDie(int signal) {
+    for (int i = 0; i < kCleanupSlots; ++i)
+        if (cleanupUsed[i]) unlink(cleanupPaths[i]);
+    // SA_RESETHAND restored the default action; this ends the program as
+    // the signal would have.
+    raise(signal);
+}
+
+// Only signals left at their default action get the handler: a program that
+// ignores or handles one itself keeps its choice.
+void installCleanupHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
+        struct sigaction ours {};
+        ours.sa_handler = removeTemporariesAndDie;
+        sigemptyset(&ours.sa_mask);
+        ours.sa_flags = SA_RESETHAND;
+        sigaction(signal, &ours, nullptr);
+    }
+}
+
+// -1 when the path is too long or every slot is taken: the file is then
+// removed by the destructor only.
+int registerForCleanup(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    std::lock_guard<std::mutex> lock(cleanupMutex);
+    installCleanupHandlers();
+    for (int i = 0; i < kCleanupSlots; ++i) {
+        if (cleanupUsed[i]) continue;
+        std::memcpy(cleanupPaths[i], path.c_str(), path.size() + 1);
+        cleanupUsed[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void unregisterForCleanup(int& slot) {
+    if (slot < 0) return;
+    std::lock_guard<std::mutex> lock(cleanupMutex);
+    cleanupUsed[slot] = 0;
+    slot = -1;
 }
 
 // A name no other file has, hidden and beside the target so that the final
-// rename stays within one file system.
-int createUniqueFile(const std::string& folder, const std::string& name, mode_t mode,
-                     std::string& created) {
+// rename stays within one file system. `make` creates the file or link at
+// the candidate name and returns false with errno set when it can't.
+template <class Make>
+bool createUniqueName(const std::string& folder, const std::string& name, const char* suffix,
+                      std::string& created, Make make) {
     static unsigned counter = 0;
     const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     timespec now{};
@@ -48,18 +120,107 @@ int createUniqueFile(const std::string& folder, const std::string& name, mode_t 
     unsigned long seed = (unsigned long)now.tv_nsec ^ ((unsigned long)getpid() << 16);
     for (int attempt = 0; attempt < 64; ++attempt) {
         unsigned long value = seed + 7919UL * ++counter;
-        std::string suffix;
-        for (int i = 0; i < 6; ++i, value /= 36) suffix += digits[value % 36];
-        std::string candidate = folder + "/." + name + "." + suffix + ".tmp";
-        int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
+        std::string random;
+        for (int i = 0; i < 6; ++i, value /= 36) random += digits[value % 36];
+        std::string candidate = folder + "/." + name + "." + random + suffix;
+        if (make(candidate)) {
             created = candidate;
-            return fd;
+            return true;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) return false;
     }
-    return -1;
+    return false;
 }
+
+int createUniqueFile(const std::string& folder, const std::string& name, const char* suffix,
+                     mode_t mode, std::string& created) {
+    int fd = -1;
+    createUniqueName(folder, name, suffix, created, [&](const std::string& candidate) {
+        fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    });
+    return fd;
+}
+
+// A file without a name in `folder`, or -1 where the file system (or the
+// kernel) can't make one.
+int createUnnamedFile(const std::string& folder, mode_t mode) {
+#ifdef O_TMPFILE
+    return open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+#else
+    (void)folder;
+    (void)mode;
+    errno = EOPNOTSUPP;
+    return -1;
+#endif
+}
+
+// Gives the unnamed file open as `fd` the name `path`. Through /proc any
+// user may; AT_EMPTY_PATH needs a privilege but no /proc.
+bool linkUnnamed(int fd, const std::string& path) {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    if (errno == EEXIST) return false;
+#ifdef AT_EMPTY_PATH
+    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0;
+#else
+    return false;
+#endif
+}
+
+void syncFolder(const std::string& folder) {
+    // Some file systems can't sync a folder; what it holds is in place either way.
+    int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        fsync(dir);
+        close(dir);
+    }
+}
+
+// Copies all of `from` over the start of `to`, and cuts `to` to that length.
+bool copyWhole(int from, int to) {
+    std::vector<char> buffer(std::size_t(1) << 20);
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = pwrite(to, buffer.data() + done, std::size_t(got - done),
+                                       offset + done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+        offset += got;
+    }
+    return ftruncate(to, offset) == 0;
+}
+
+// SIGINT, SIGTERM and SIGHUP wait while it lives: a file being rewritten in
+// place must not be left half-written by a polite request to stop.
+class DeferredStopSignals {
+public:
+    DeferredStopSignals() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+        pthread_sigmask(SIG_BLOCK, &stops, &previous_);
+    }
+    ~DeferredStopSignals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+private:
+    sigset_t previous_;
+};
+
+struct ClosedOnExit {
+    int fd;
+    ~ClosedOnExit() {
+        if (fd >= 0) close(fd);
+    }
+};
 
 }  // namespace
 
@@ -69,7 +230,7 @@ std::unique_ptr<FileReplacement> FileReplacement::begin(const std::string& path)
     std::string folder = folderOf(target);
 
     struct stat old;
-    bool replacing = stat(target.c_str(), &old) == 0;
+    const bool replacing = stat(target.c_str(), &old) == 0;
     if (replacing) {
         if (!S_ISREG(old.st_mode)) return nullptr;
         // The rename would get round a file's own protection; ask the system
@@ -80,61 +241,114 @@ std::unique_ptr<FileReplacement> FileReplacement::begin(const std::string& path)
     } else if (errno != ENOENT) {
         return nullptr;
     }
+    // Replacing a file with other names would leave them the old picture.
+    const bool keepInode = replacing && old.st_nlink > 1;
 
-    std::string temporary;
     // A new file gets what creating it directly would give (umask applied).
-    int fd = createUniqueFile(folder, nameOf(target), replacing ? 0600 : 0666, temporary);
+    const mode_t mode = replacing ? 0600 : 0666;
+    std::string temporary;
+    int fd = createUnnamedFile(folder, mode);
+    if (fd < 0) fd = createUniqueFile(folder, nameOf(target), ".tmp", mode, temporary);
     if (fd < 0) return nullptr;
-    if (replacing) {
+    auto discard = [&] {
+        close(fd);
+        if (!temporary.empty()) unlink(temporary.c_str());
+        return nullptr;
+    };
+    if (replacing && !keepInode) {
         // Owner first: changing it may clear set-id bits that the mode restores.
         // Only a privileged user can give a file away, so failing is normal.
         if (old.st_uid != geteuid() || old.st_gid != getegid())
             (void)!fchown(fd, old.st_uid, old.st_gid);
-        if (fchmod(fd, old.st_mode & 07777) != 0) {
-            close(fd);
-            unlink(temporary.c_str());
-            return nullptr;
-        }
+        if (fchmod(fd, old.st_mode & 07777) != 0) return discard();
     }
-    std::FILE* stream = fdopen(fd, "wb");
-    if (!stream) {
-        close(fd);
-        unlink(temporary.c_str());
-        return nullptr;
-    }
-    return std::unique_ptr<FileReplacement>(
-        new FileReplacement(stream, std::move(temporary), std::move(target), std::move(folder)));
+    std::FILE* stream = fdopen(fd, "w+b");
+    if (!stream) return discard();
+    std::unique_ptr<FileReplacement> replacement(
+        new FileReplacement(stream, std::move(temporary), std::move(target), std::move(folder),
+                            replacing, keepInode));
+    if (!replacement->temporaryPath_.empty())
+        replacement->cleanupSlot_ = registerForCleanup(replacement->temporaryPath_);
+    return replacement;
 }
 
 FileReplacement::FileReplacement(std::FILE* stream, std::string temporaryPath,
-                                 std::string targetPath, std::string folder)
+                                 std::string targetPath, std::string folder, bool targetExists,
+                                 bool keepInode)
     : stream_(stream),
       temporaryPath_(std::move(temporaryPath)),
       targetPath_(std::move(targetPath)),
-      folder_(std::move(folder)) {}
+      folder_(std::move(folder)),
+      targetExists_(targetExists),
+      keepInode_(keepInode) {}
 
 FileReplacement::~FileReplacement() {
     if (stream_) std::fclose(stream_);
-    if (!committed_) unlink(temporaryPath_.c_str());
+    if (!committed_ && !temporaryPath_.empty()) unlink(temporaryPath_.c_str());
+    unregisterForCleanup(cleanupSlot_);
 }
 
 bool FileReplacement::commit() {
     if (!stream_ || committed_) return false;
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) &&
-                   fsync(fileno(stream_)) == 0;
-    bool closed = std::fclose(stream_) == 0;
+    const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    if (!written || fsync(fileno(stream_)) != 0) return false;
+    bool placed;
+    if (keepInode_)
+        placed = rewriteInPlace();
+    else if (temporaryPath_.empty())
+        placed = linkIntoPlace();
+    else
+        placed = rename(temporaryPath_.c_str(), targetPath_.c_str()) == 0;
+    // The bytes were synced above, so closing can't lose any of them now.
+    std::fclose(stream_);
     stream_ = nullptr;
-    if (!written || !closed) return false;
-    if (rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0) return false;
+    if (!placed) return false;
     committed_ = true;
-    // The rename itself must survive a crash too. Some file systems can't
-    // sync a folder; the new file is in place by now either way.
-    int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
+    // The new name must survive a crash too.
+    syncFolder(folder_);
     return true;
+}
+
+bool FileReplacement::linkIntoPlace() {
+    const int fd = fileno(stream_);
+    // A new file's name can be given at once: there is nothing to replace.
+    if (!targetExists_ && linkUnnamed(fd, targetPath_)) return true;
+    std::string linked;
+    const bool made = createUniqueName(folder_, nameOf(targetPath_), ".tmp", linked,
+                                       [&](const std::string& candidate) {
+                                           return linkUnnamed(fd, candidate);
+                                       });
+    if (!made) return false;
+    // Named for the moment until the rename: a signal now still removes it.
+    int slot = registerForCleanup(linked);
+    const bool renamed = rename(linked.c_str(), targetPath_.c_str()) == 0;
+    if (!renamed) unlink(linked.c_str());
+    unregisterForCleanup(slot);
+    return renamed;
+}
+
+bool FileReplacement::rewriteInPlace() {
+    const int fresh = fileno(stream_);
+    const ClosedOnExit target{open(targetPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)};
+    if (target.fd < 0) return false;
+    std::string copyPath;
+    const ClosedOnExit copy{
+        createUniqueFile(folder_, nameOf(targetPath_), ".orig", 0600, copyPath)};
+    if (copy.fd < 0) return false;
+    // The old bytes are safe on disk before the first byte of the target changes.
+    if (!copyWhole(target.fd, copy.fd) || fsync(copy.fd) != 0) {
+        unlink(copyPath.c_str());
+        return false;
+    }
+    syncFolder(folder_);
+    const DeferredStopSignals deferred;
+    if (copyWhole(fresh, target.fd) && fsync(target.fd) == 0) {
+        unlink(copyPath.c_str());
+        return true;
+    }
+    // Put the old bytes back; only if that fails too does the copy stay.
+    if (copyWhole(copy.fd, target.fd) && fsync(target.fd) == 0) unlink(copyPath.c_str());
+    return false;
 }
 
 }  // namespace tessary

@@ -7,14 +7,26 @@
 namespace tessary {
 
 // A new file written beside the one it will replace. Saving goes over the
-// only copy of the user's picture, so the target is touched only by the
-// final rename, after the new bytes are safely on disk; until then, and on
-// any failure, the old file stays byte for byte as it was.
+// only copy of the user's picture, so until the new bytes are complete and
+// on disk the target stays byte for byte as it was, and no way of stopping
+// the program leaves a half-written picture or a stray file behind.
+//
+// The new file has no name while it is written (O_TMPFILE), so even kill -9
+// leaves nothing; commit links it into the folder and renames it over the
+// target. Where the file system can't make a file without a name, it is a
+// hidden named file that SIGINT, SIGTERM and SIGHUP remove.
+//
+// A target with other hard links keeps its inode instead, so that every name
+// shows the new picture: a copy of the old bytes is synced beside it, the
+// target is rewritten from the complete new file and synced, and the copy
+// is removed. An interruption may leave that copy, never a half-written
+// picture without one.
 class FileReplacement {
 public:
     // Refuses, creating nothing, where opening the target for writing would
     // fail (a missing folder, a read-only file, a folder) or where no file
-    // can be created beside it (a read-only folder).
+    // can be created beside it (a read-only folder). A symbolic link, also
+    // one whose file doesn't exist yet, is followed to the file it names.
     static std::unique_ptr<FileReplacement> begin(const std::string& path);
 
     // Removes the new file unless commit() succeeded.
@@ -25,21 +37,29 @@ public:
 
     // The new file, open for binary writing.
     std::FILE* stream() const { return stream_; }
+    // The new file's name while it is written; empty while it has none.
     const std::string& temporaryPath() const { return temporaryPath_; }
 
     // Flushes and syncs the new file, gives it the old file's permission
-    // bits and renames it over the target. False if any step fails, in
-    // which case the target is untouched.
+    // bits and puts it in the target's place. False if any step fails, in
+    // which case the target is untouched (or, for a hard-linked target whose
+    // rewrite failed and couldn't be undone, its old bytes are kept beside it).
     bool commit();
 
 private:
     FileReplacement(std::FILE* stream, std::string temporaryPath, std::string targetPath,
-                    std::string folder);
+                    std::string folder, bool targetExists, bool keepInode);
+
+    bool linkIntoPlace();
+    bool rewriteInPlace();
 
     std::FILE* stream_;
     std::string temporaryPath_;
     std::string targetPath_;
     std::string folder_;
+    bool targetExists_;
+    bool keepInode_;
+    int cleanupSlot_ = -1;  // the named temporary's place in the signal handler's list
     bool committed_ = false;
 };
 

@@ -8,12 +8,17 @@
 
 namespace tessary {
 
-bool pictureSizeFits(std::int64_t width, std::int64_t height) {
-    if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide) return false;
+bool pictureSizeFits(std::int64_t width, std::int64_t height, std::string* refusal) {
 #ifdef TESSARY_MAX_DECODE_PIXELS
-    if (width * height > TESSARY_MAX_DECODE_PIXELS) return false;
+    constexpr std::int64_t kMaxPixels = TESSARY_MAX_DECODE_PIXELS;
+#else
+    constexpr std::int64_t kMaxPixels = kMaxImagePixels;
 #endif
-    return true;
+    if (width < 1 || height < 1) return false;
+    if (width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxPixels)
+        return true;
+    if (refusal) *refusal = "too large: " + std::to_string(width) + "x" + std::to_string(height);
+    return false;
 }
 
 std::span<const FormatReader* const> readerRegistry() {

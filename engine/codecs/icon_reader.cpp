@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::size_t kDirectoryOffset = 6;
 constexpr std::size_t kEntrySize = 16;
+constexpr std::uint16_t kIconFile = 1;
+constexpr std::uint16_t kCursorFile = 2;
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 struct IconEntry {
     std::uint8_t width;
@@ -22,18 +25,30 @@ struct IconEntry {
     std::uint32_t dataOffset;
 };
 
-IconEntry entryAt(const std::uint8_t* bytes, int index) {
+// A cursor's directory holds its hot spot where an icon's holds the bit
+// count, so a cursor entry's bit count is read from the entry itself: a
+// PNG entry counts as 32 bits, one too short to say as none.
+std::uint16_t cursorEntryBits(const std::uint8_t* bytes, std::size_t size, const std::uint8_t* e) {
+    const std::uint32_t dataSize = readLe32(e + 8);
+    const std::uint32_t dataOffset = readLe32(e + 12);
+    if (dataOffset >= size || dataSize > size - dataOffset || dataSize < 16) return 0;
+    const std::uint8_t* data = bytes + dataOffset;
+    return std::memcmp(data, kPngSignature, 8) == 0 ? 32 : readLe16(data + 14);
+}
+
+IconEntry entryAt(const std::uint8_t* bytes, std::size_t size, bool cursor, int index) {
     const std::uint8_t* e = bytes + kDirectoryOffset + std::size_t(index) * kEntrySize;
-    return {e[0], e[1], readLe16(e + 6), readLe32(e + 8), readLe32(e + 12)};
+    const std::uint16_t bits = cursor ? cursorEntryBits(bytes, size, e) : readLe16(e + 6);
+    return {e[0], e[1], bits, readLe32(e + 8), readLe32(e + 12)};
 }
 
 // Only entries as large as the first are candidates; among them the one with
 // the most bits per pixel wins, the earliest on a tie.
-IconEntry chooseEntry(const std::uint8_t* bytes, int count) {
-    const IconEntry first = entryAt(bytes, 0);
+IconEntry chooseEntry(const std::uint8_t* bytes, std::size_t size, bool cursor, int count) {
+    const IconEntry first = entryAt(bytes, size, cursor, 0);
     IconEntry chosen = first;
     for (int i = 1; i < count; ++i) {
-        const IconEntry entry = entryAt(bytes, i);
+        const IconEntry entry = entryAt(bytes, size, cursor, i);
         if (entry.width == first.width && entry.height == first.height &&
             entry.bitCount > chosen.bitCount)
             chosen = entry;
@@ -41,11 +56,13 @@ IconEntry chooseEntry(const std::uint8_t* bytes, int count) {
     return chosen;
 }
 
-std::optional<Image> decodePngEntry(const std::uint8_t* data, std::size_t size) {
+std::optional<Image> decodePngEntry(const std::uint8_t* data, std::size_t size,
+                                    std::string* refusal) {
     const FormatReader& reader = pngReader();
     ReaderContext context;
     context.bytes = data;
     context.size = size;
+    context.refusal = refusal;
     if (!reader.probe(context)) return std::nullopt;
     auto decoded = createImage(context.width, context.height, context.depth);
     const bool read =
@@ -70,13 +87,14 @@ std::optional<Image> decodePngEntry(const std::uint8_t* data, std::size_t size) 
 // A bitmap entry: a DIB header whose height counts the colour rows and the
 // mask rows together, its colour table, the colour rows, then a 1-bit mask
 // (set bits are transparent), all bottom row first.
-std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t size) {
+std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t size,
+                                       std::string* refusal) {
     DibFormat format;
     if (!parseDibHeader(data, size, format)) return std::nullopt;
-    if (format.compression != DibRgb && format.compression != DibBitFields) return std::nullopt;
+    if (format.compression != DibRgb && !format.bitFields()) return std::nullopt;
     const std::int64_t width = format.width;
     const std::int64_t height = format.height / 2;
-    if (!pictureSizeFits(width, height)) return std::nullopt;
+    if (!pictureSizeFits(width, height, refusal)) return std::nullopt;
 
     const std::uint64_t paletteBytes =
         std::uint64_t(format.paletteSize()) * std::uint64_t(format.paletteEntrySize);
@@ -84,7 +102,10 @@ std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t siz
     const std::uint64_t colorStride = std::uint64_t(format.stride());
     const std::uint64_t maskStride = std::uint64_t((width + 31) / 32 * 4);
     const std::uint64_t maskStart = colorStart + colorStride * std::uint64_t(height);
-    if (maskStart + maskStride * std::uint64_t(height) > size) return std::nullopt;
+    // A 32-bit entry may end before its mask when its alpha makes the mask
+    // needless; whether it does is known only once the colours are read.
+    const bool maskPresent = maskStart + maskStride * std::uint64_t(height) <= size;
+    if (!maskPresent && (format.bitCount != 32 || maskStart > size)) return std::nullopt;
 
     auto icon = createDrawOnlyImage(int(width), int(height), format.bitCount);
     if (!icon) return std::nullopt;
@@ -97,6 +118,7 @@ std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t siz
     }
     // A 32-bit entry that uses its alpha ignores the mask, as the system does.
     if (format.bitCount == 32 && anyAlpha != 0) return icon;
+    if (!maskPresent) return std::nullopt;
     for (int r = 0; r < int(height); ++r) {
         const std::uint8_t* mask = data + maskStart + maskStride * std::size_t(r);
         std::uint8_t* row = icon->pixels.data() + std::size_t(r) * icon->pitch();
@@ -110,20 +132,20 @@ std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t siz
 
 }  // namespace
 
-std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size) {
-    if (size < kDirectoryOffset || readLe16(bytes) != 0 || readLe16(bytes + 2) != 1)
-        return std::nullopt;
+std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size, std::string* refusal) {
+    if (size < kDirectoryOffset || readLe16(bytes) != 0) return std::nullopt;
+    const std::uint16_t kind = readLe16(bytes + 2);
+    if (kind != kIconFile && kind != kCursorFile) return std::nullopt;
     const int count = readLe16(bytes + 4);
     if (count == 0 || kDirectoryOffset + std::size_t(count) * kEntrySize > size)
         return std::nullopt;
-    const IconEntry entry = chooseEntry(bytes, count);
+    const IconEntry entry = chooseEntry(bytes, size, kind == kCursorFile, count);
     if (entry.dataOffset >= size || entry.dataSize > size - entry.dataOffset)
         return std::nullopt;
     const std::uint8_t* data = bytes + entry.dataOffset;
-    static constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (entry.dataSize >= 8 && std::memcmp(data, kPngSignature, 8) == 0)
-        return decodePngEntry(data, entry.dataSize);
-    return decodeBitmapEntry(data, entry.dataSize);
+        return decodePngEntry(data, entry.dataSize, refusal);
+    return decodeBitmapEntry(data, entry.dataSize, refusal);
 }
 
 }  // namespace tessary

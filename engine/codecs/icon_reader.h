@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/image.h"
 
 namespace tessary {
 
-// Decodes a Windows icon file into a draw-only picture: 32-bit rows whose
-// alpha comes from the entry's own alpha (32-bit entries that use it, PNG
-// entries) or else from its mask. The entry is the first one, or a later one
+// Decodes a Windows icon or cursor file into a draw-only picture: 32-bit
+// rows whose alpha comes from the entry's own alpha (32-bit entries that use
+// it, which may then leave their mask out; PNG entries) or else from its
+// mask. The entry is the first one, or a later one
 // of the same size with more bits per pixel. Bytes that are not an icon, or
-// an entry that can't be decoded, give none.
-std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size);
+// an entry that can't be decoded, give none; an entry larger than the engine
+// takes is described in `refusal` when given.
+std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size,
+                              std::string* refusal = nullptr);
 
 }  // namespace tessary

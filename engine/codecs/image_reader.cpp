@@ -1,10 +1,16 @@
 #include "engine/codecs/image_reader.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "engine/codecs/bmp_reader.h"
 #include "engine/codecs/format_reader.h"
@@ -16,10 +22,12 @@ namespace {
 
 // The library readers in order; the first to accept the bytes decodes them,
 // and its decoder is released whatever happens next.
-std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::size_t size) {
+std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::size_t size,
+                                              std::string* refusal) {
     ReaderContext context;
     context.bytes = bytes;
     context.size = size;
+    context.refusal = refusal;
     const FormatReader* accepted = nullptr;
     for (const FormatReader* reader : readerRegistry()) {
         context.state = nullptr;
@@ -31,7 +39,7 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
     if (!accepted) return std::nullopt;
     context.reader = accepted;
     std::optional<Image> image;
-    if (pictureSizeFits(context.width, context.height))
+    if (pictureSizeFits(context.width, context.height, refusal))
         image = createImage(context.width, context.height, context.depth);
     if (image) {
         image->fileDepth = std::uint8_t(context.fileDepth);
@@ -42,37 +50,86 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
     return image;
 }
 
+// The largest file a picture within the budget could need: 16-bit RGBA PNG
+// rows stored without compression take 8 bytes a pixel; framing, filter
+// bytes and metadata fit easily in the rest.
+constexpr std::uint64_t kMaxFileBytes =
+    std::uint64_t(kMaxImagePixels) * 8 + (std::uint64_t(64) << 20);
+
+struct ClosedOnExit {
+    int fd;
+    ~ClosedOnExit() { close(fd); }
+};
+
+// Reads exactly `size` bytes unless the file ends or fails first.
+bool readFully(int fd, std::uint8_t* target, std::size_t size) {
+    while (size > 0) {
+        const ssize_t got = read(fd, target, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        target += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
 }  // namespace
 
-bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, std::size_t size) {
+bool mayBePicture(const std::uint8_t* head, std::size_t size) {
+    static constexpr std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size >= 2 && head[0] == 'B' && head[1] == 'M') return true;
+    if (size >= 4 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) &&
+        head[3] == 0)
+        return true;
+    if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) return true;
+    return size >= 8 && std::memcmp(head, kPng, 8) == 0;
+}
+
+bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, std::size_t size,
+                      std::string* refusal) {
     // From here on a failure leaves the slot empty, never holding the old picture.
     store.clear(slot);
     std::optional<Image> image;
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
-        image = readBmp(bytes, size);
+        image = readBmp(bytes, size, refusal);
     } else {
-        image = readIcon(bytes, size);
-        if (!image) image = decodeWithLibraryReaders(bytes, size);
+        image = readIcon(bytes, size, refusal);
+        if (!image) image = decodeWithLibraryReaders(bytes, size, refusal);
     }
     if (!image) return false;
     store.put(slot, std::move(*image));
     return true;
 }
 
-bool loadImage(ImageStore& store, int slot, const std::string& path) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         std::fclose);
-    if (!file) return false;
-    // Asked of the path, not found by seeking: a folder opens, but has no size.
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > std::numeric_limits<std::size_t>::max()) return false;
+bool loadImage(ImageStore& store, int slot, const std::string& path, std::string* refusal) {
+    // Without O_NONBLOCK opening a FIFO would wait for a writer, for ever.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ClosedOnExit closer{fd};
+    struct stat file;
+    if (fstat(fd, &file) != 0) return false;
+    if (!S_ISREG(file.st_mode)) {
+        if (refusal) *refusal = S_ISDIR(file.st_mode) ? "a folder" : "not a regular file";
+        return false;
+    }
+    const std::uint64_t size = std::uint64_t(file.st_size);
+    if (size > kMaxFileBytes || size > std::numeric_limits<std::size_t>::max()) {
+        if (refusal) *refusal = "too large: " + std::to_string(size) + " bytes";
+        return false;
+    }
+    std::uint8_t head[kSignatureBytes];
+    const std::size_t headSize = std::min<std::size_t>(std::size_t(size), kSignatureBytes);
+    if (!readFully(fd, head, headSize)) return false;
+    if (!mayBePicture(head, headSize)) {
+        store.clear(slot);
+        return false;
+    }
     // Not a vector: zero-filling a buffer about to be overwritten costs time.
     std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size ? size : 1]);
     if (!bytes) return false;
-    if (size > 0 && std::fread(bytes.get(), 1, size, file.get()) != size) return false;
-    file.reset();
-    return decodeImageBytes(store, slot, bytes.get(), std::size_t(size));
+    std::memcpy(bytes.get(), head, headSize);
+    if (!readFully(fd, bytes.get() + headSize, std::size_t(size) - headSize)) return false;
+    return decodeImageBytes(store, slot, bytes.get(), std::size_t(size), refusal);
 }
 
 }  // namespace tessary

@@ -1,9 +1,11 @@
 #include "engine/codecs/jpeg_reader.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE declared first
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -15,20 +17,41 @@ namespace tessary {
 
 namespace {
 
-// Real progressive files have around ten scans; thousands of tiny ones would
-// make each scan revisit the whole coefficient buffer and decoding crawl.
-constexpr int kMaxScans = 1000;
+// A progressive file's scans each revisit the blocks of their components,
+// so a file of many scans that each hold almost nothing decodes for minutes.
+// Decoding work is counted in coefficients: a scan costs, for each block of
+// its components, one per coefficient of its band and kBlockVisit for the
+// visit; turning a block into pixels costs kBlockOutput, once in any file.
+// A baseline file thus costs 64 + kBlockVisit + kBlockOutput a block, and a
+// progressive one may cost kScanWorkFactor times as much. The scan scripts
+// of encoders come to less than two and a half times.
+constexpr std::int64_t kBlockVisit = 16;
+constexpr std::int64_t kBlockOutput = 64;
+constexpr std::int64_t kScanWorkFactor = 4;
+
+// The library's own memory (a progressive file's coefficients are its
+// largest part) may take what the picture could take at 32 bits on top of
+// its own 24 bits, less what the file takes, and a little more for tables.
+constexpr std::int64_t kLibraryBytesPerPixel = 7;
+constexpr std::int64_t kLibraryBytesSpare = std::int64_t(32) << 20;
 
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
 };
 
+struct ScanWork {
+    jpeg_progress_mgr progress;  // first: the library hands back its address
+    int countedScan;
+    std::int64_t done;
+    std::int64_t allowed;
+};
+
 // Only C structs: the frames that call setjmp below may be left by longjmp.
 struct JpegState {
     jpeg_decompress_struct decoder;
     JpegErrors errors;
-    jpeg_progress_mgr progress;
+    ScanWork scans;
     Orientation orientation;
 };
 
@@ -43,9 +66,82 @@ JpegState* stateOf(ReaderContext& context) { return static_cast<JpegState*>(cont
 void ignoreMessage(j_common_ptr, int) {}
 void ignoreOutput(j_common_ptr) {}
 
-void limitScans(j_common_ptr common) {
-    if (reinterpret_cast<j_decompress_ptr>(common)->input_scan_number > kMaxScans)
-        returnToReader(common);
+// Called at least once before the data of each scan is decoded.
+void limitScanWork(j_common_ptr common) {
+    auto decoder = reinterpret_cast<j_decompress_ptr>(common);
+    auto* work = reinterpret_cast<ScanWork*>(decoder->progress);
+    if (decoder->input_scan_number == work->countedScan) return;
+    work->countedScan = decoder->input_scan_number;
+    const std::int64_t coefficients = decoder->Se - decoder->Ss + 1 + kBlockVisit;
+    for (int i = 0; i < decoder->comps_in_scan; ++i) {
+        const jpeg_component_info* component = decoder->cur_comp_info[i];
+        work->done += std::int64_t(component->width_in_blocks) * component->height_in_blocks *
+                      coefficients;
+    }
+    if (work->done > work->allowed) returnToReader(common);
+}
+
+std::int64_t componentBlocks(j_decompress_ptr decoder, int componentId) {
+    for (int c = 0; c < decoder->num_components; ++c) {
+        const jpeg_component_info& component = decoder->comp_info[c];
+        if (component.component_id == componentId)
+            return std::int64_t(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return 0;
+}
+
+// The scan work of every scan header in the file, found by walking its
+// markers before anything is decoded, so that a file of too many scans is
+// refused before the library allocates its coefficients. limitScanWork
+// still counts what is actually decoded, should this walk read the file
+// differently from the library.
+std::int64_t scanWorkInFile(j_decompress_ptr decoder, const std::uint8_t* bytes,
+                            std::size_t size) {
+    std::int64_t work = 0;
+    std::size_t at = 2;  // after the start-of-image marker
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xFF) {  // coded data: on to the next marker
+            const void* next = std::memchr(bytes + at, 0xFF, size - at);
+            if (!next) break;
+            at = std::size_t(static_cast<const std::uint8_t*>(next) - bytes);
+            continue;
+        }
+        const std::uint8_t marker = bytes[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        // A stuffed zero, a restart marker or TEM stand alone in coded data.
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) break;  // end of image
+        const std::size_t length = std::size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (marker == 0xDA && length >= 6 && length <= size - at - 2) {
+            const std::uint8_t* header = bytes + at + 4;
+            const int components = header[0];
+            if (length == 6 + 2 * std::size_t(components)) {
+                const int first = header[1 + 2 * components];
+                const int last = header[2 + 2 * components];
+                const std::int64_t coefficients = std::max(last - first + 1, 1) + kBlockVisit;
+                for (int i = 0; i < components; ++i)
+                    work += componentBlocks(decoder, header[1 + 2 * i]) * coefficients;
+            }
+        }
+        at += 2 + length;
+    }
+    return work;
+}
+
+// What the scans of a file may cost: the output's share is spent anyway.
+std::int64_t allowedScanWork(j_decompress_ptr decoder) {
+    std::int64_t blocks = 0;
+    for (int c = 0; c < decoder->num_components; ++c) {
+        const jpeg_component_info& component = decoder->comp_info[c];
+        blocks += std::int64_t(component.width_in_blocks) * component.height_in_blocks;
+    }
+    return blocks * (kScanWorkFactor * (64 + kBlockVisit + kBlockOutput) - kBlockOutput);
 }
 
 J_COLOR_SPACE outputSpaceFor(J_COLOR_SPACE fileSpace) {
@@ -74,7 +170,8 @@ Orientation orientationOf(j_decompress_ptr decoder) {
 
 // Header and start of decompression. False on a fatal error or a picture we
 // refuse; the caller destroys the decoder either way it fails.
-bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size) {
+bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size,
+                   std::string* refusal) {
     if (setjmp(state->errors.jump)) return false;
     j_decompress_ptr decoder = &state->decoder;
     jpeg_create_decompress(decoder);
@@ -83,12 +180,21 @@ bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size
     if (jpeg_read_header(decoder, TRUE) != JPEG_HEADER_OK) return false;
     const J_COLOR_SPACE output = outputSpaceFor(decoder->jpeg_color_space);
     if (output == JCS_UNKNOWN) return false;
-    if (!pictureSizeFits(decoder->image_width, decoder->image_height)) return false;
+    if (!pictureSizeFits(decoder->image_width, decoder->image_height, refusal)) return false;
+    const std::int64_t pixels = std::int64_t(decoder->image_width) * decoder->image_height;
+    decoder->mem->max_memory_to_use =
+        long(std::max<std::int64_t>(pixels * kLibraryBytesPerPixel - std::int64_t(size), 0) +
+             kLibraryBytesSpare);
     decoder->out_color_space = output;
     decoder->dct_method = JDCT_ISLOW;
     state->orientation = orientationOf(decoder);
-    state->progress.progress_monitor = limitScans;
-    decoder->progress = &state->progress;
+    state->scans.progress.progress_monitor = limitScanWork;
+    state->scans.countedScan = 0;
+    state->scans.allowed = allowedScanWork(decoder);
+    if (decoder->progressive_mode &&
+        scanWorkInFile(decoder, bytes, size) > state->scans.allowed)
+        return false;
+    decoder->progress = &state->scans.progress;
     return jpeg_start_decompress(decoder) == TRUE;
 }
 
@@ -100,7 +206,7 @@ bool probeJpeg(ReaderContext& context) {
     state->errors.manager.error_exit = returnToReader;
     state->errors.manager.emit_message = ignoreMessage;
     state->errors.manager.output_message = ignoreOutput;
-    if (!startDecoding(state, context.bytes, context.size)) {
+    if (!startDecoding(state, context.bytes, context.size, context.refusal)) {
         jpeg_destroy_decompress(&state->decoder);
         delete state;
         return false;

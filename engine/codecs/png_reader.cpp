@@ -33,6 +33,18 @@ void readFromMemory(png_structp png, png_bytep target, png_size_t length) {
     state->position += length;
 }
 
+// No chunk may make libpng allocate more than this: a few bytes of file may
+// claim a chunk of 2 GiB, and the pixels never need a buffer from a chunk.
+constexpr png_alloc_size_t kMaxChunkBytes = png_alloc_size_t(8) << 20;
+// Ancillary chunks libpng would keep in memory until the file is released.
+constexpr png_uint_32 kMaxKeptChunks = 64;
+
+// Chunks that change nothing in the pixels as they are read (no gamma or
+// colour profile is applied), skipped unread rather than parsed and kept.
+constexpr png_byte kSkippedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0"
+                                      "pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kSkippedChunkCount = int(sizeof kSkippedChunks / 5);
+
 [[noreturn]] void returnToReader(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void ignoreWarning(png_structp, png_const_charp) {}
 
@@ -63,11 +75,16 @@ bool startReading(PngState* state, ReaderContext* context) {
     png_structp png = state->png;
     png_infop info = state->info;
     png_set_read_fn(png, state, readFromMemory);
-    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    // The engine checks the size itself once the header is read, and says why it refuses.
+    png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+    png_set_chunk_malloc_max(png, kMaxChunkBytes);
+    png_set_chunk_cache_max(png, kMaxKeptChunks);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks, kSkippedChunkCount);
     png_read_info(png, info);
     const png_uint_32 width = png_get_image_width(png, info);
     const png_uint_32 height = png_get_image_height(png, info);
-    if (!pictureSizeFits(width, height)) return false;
+    if (!pictureSizeFits(width, height, context->refusal)) return false;
     const int colorType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

@@ -73,6 +73,17 @@ TEST(CliOptionsTest, InPlaceWritesOverInput) {
     EXPECT_EQ(r.options.outputDepth, 0);
 }
 
+TEST(CliOptionsTest, DoubleDashEndsTheOptions) {
+    const CliParseResult r = parse({"--mosaic", "-o", "out.bmp", "--", "-in.png"});
+    ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
+    EXPECT_EQ(r.options.input, "-in.png");
+    EXPECT_EQ(r.options.operations.size(), 1u);
+    // After it even an option's name is INPUT, so nothing asks for output.
+    const CliParseResult info = parse({"--", "--info"});
+    EXPECT_EQ(info.outcome, CliParseOutcome::UsageError);
+    EXPECT_EQ(info.error, "nothing to write: give -o OUTPUT, --in-place or --info");
+}
+
 TEST(CliOptionsTest, InfoAloneWritesNothing) {
     const CliParseResult r = parse({"in.bmp", "--info"});
     ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;

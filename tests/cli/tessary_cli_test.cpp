@@ -288,6 +288,27 @@ TEST_F(TessaryCliTest, TheMosaicHidesTextInTheSavedTransparency) {
         }
 }
 
+TEST_F(TessaryCliTest, InPlaceRunsOnOneFileTakeTurnsAndKeepEveryEdit) {
+    // Large enough that the runs overlap: each reads, edits and saves in turn.
+    const std::string input = write("in.bmp", test::picture(3000, 2000, 24, test::patterned),
+                                    ImageFormat::Bmp);
+    static const int points[][2] = {{40, 40}, {1500, 1000}, {2900, 1900}};
+    const Image expected = inProcess(input, [](ToolState& state) {
+        state.areaTool = AreaTool::Mosaic;
+        for (const auto& p : points) moveBrush(state, p[0], p[1], true);
+    });
+    std::string command;
+    for (const auto& p : points) {
+        command.append(quoted(TESSARY_BINARY_DIR "/cli/tessary-cli")).append(" ");
+        command.append(quoted(input)).append(" --mosaic-at ");
+        command.append(std::to_string(p[0]) + "," + std::to_string(p[1]));
+        command.append(" --in-place & ");
+    }
+    command.append("wait");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(read(input).pixels == expected.pixels) << "an edit was lost";
+}
+
 TEST_F(TessaryCliTest, HelpPrintsTheUsage) {
     const CliRun r = run({"--help"});
     EXPECT_EQ(r.status, 0);

@@ -33,9 +33,10 @@ struct BmpLayout {
 };
 
 Bytes buildBmp(const BmpLayout& layout) {
-    const bool masksAfterHeader = layout.headerSize == 40 && !layout.masks.empty();
-    const std::uint32_t offset = 14 + layout.headerSize + (masksAfterHeader ? 12 : 0) +
-                                 std::uint32_t(layout.palette.size());
+    const std::uint32_t masksAfterHeader =
+        layout.headerSize == 40 ? 4 * std::uint32_t(layout.masks.size()) : 0;
+    const std::uint32_t offset =
+        14 + layout.headerSize + masksAfterHeader + std::uint32_t(layout.palette.size());
     Bytes out{'B', 'M'};
     putLe(out, offset + std::uint32_t(layout.pixels.size()), 4);
     putLe(out, 0, 4);
@@ -44,6 +45,11 @@ Bytes buildBmp(const BmpLayout& layout) {
     if (layout.headerSize == 12) {
         putLe(out, std::uint32_t(layout.width), 2);
         putLe(out, std::uint32_t(layout.height), 2);
+        putLe(out, 1, 2);
+        putLe(out, std::uint32_t(layout.bitCount), 2);
+    } else if (layout.headerSize == 16) {
+        putLe(out, std::uint32_t(layout.width), 4);
+        putLe(out, std::uint32_t(layout.height), 4);
         putLe(out, 1, 2);
         putLe(out, std::uint32_t(layout.bitCount), 2);
     } else {
@@ -57,7 +63,7 @@ Bytes buildBmp(const BmpLayout& layout) {
         putLe(out, 2835, 4);
         putLe(out, layout.colorsUsed, 4);
         putLe(out, 0, 4);
-        const std::size_t extra = layout.headerSize - 40 + (masksAfterHeader ? 12 : 0);
+        const std::size_t extra = layout.headerSize - 40 + masksAfterHeader;
         for (std::size_t i = 0; i < extra / 4; ++i)
             putLe(out, i < layout.masks.size() ? layout.masks[i] : 0, 4);
     }
@@ -184,6 +190,27 @@ TEST(BmpReaderTest, DecodesEveryLayout) {
         {"24-bit with a 108-byte header",
          {.headerSize = 108, .width = 1, .height = 1, .bitCount = 24, .pixels = rows({{1, 2, 3}})},
          24, {{1, 2, 3, 255}}},
+        {"8-bit with the 16-byte OS/2 2.x header and a 4-byte colour table",
+         {.headerSize = 16, .width = 2, .height = 1, .bitCount = 8, .palette = fourColors,
+          .pixels = rows({{0, 2}})},
+         24, {kBlue, kRed}},
+        {"RLE8 with the 64-byte OS/2 2.x header",
+         {.headerSize = 64, .width = 2, .height = 1, .bitCount = 8, .compression = 1,
+          .palette = fourColors, .pixels = {2, 1, 0, 1}},
+         24, {kGreen, kGreen}},
+        {"16-bit 4-4-4-4 alpha bit fields after a 40-byte header keep their alpha",
+         {.width = 2, .height = 1, .bitCount = 16, .compression = 6,
+          .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}, .pixels = rows({le16s({0xFF00, 0x80F0})})},
+         32, {kRed, {0, 255, 0, 0x88}}},
+        {"16-bit bit fields with an alpha mask in a 56-byte header keep their alpha",
+         {.headerSize = 56, .width = 2, .height = 1, .bitCount = 16, .compression = 3,
+          .masks = {0x7C00, 0x03E0, 0x001F, 0x8000}, .pixels = rows({le16s({0xFC00, 0x03E0})})},
+         32, {kRed, {0, 255, 0, 0}}},
+        {"32-bit alpha bit fields after a 40-byte header",
+         {.width = 1, .height = 1, .bitCount = 32, .compression = 6,
+          .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+          .pixels = rows({le32s({0x80FF0000})})},
+         32, {{0, 0, 255, 128}}},
         {"16-bit bit fields in a 52-byte header",
          {.headerSize = 52, .width = 1, .height = 1, .bitCount = 16, .compression = 3,
           .masks = {0x001F, 0x07E0, 0xF800}, .pixels = rows({le16s({0x001F})})},
@@ -213,7 +240,8 @@ TEST(BmpReaderTest, DecodesEveryLayout) {
         auto image = readBmp(file.data(), file.size());
         ASSERT_TRUE(image);
         EXPECT_EQ(image->depth, c.depth);
-        EXPECT_EQ(image->fileDepth, c.layout.bitCount);
+        // Alpha is saved back with the picture, also from 16-bit files.
+        EXPECT_EQ(image->fileDepth, c.depth == 32 ? 32 : c.layout.bitCount);
         expectPixels(*image, c.layout.width, c.expected);
     }
 }
@@ -242,7 +270,12 @@ TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
         {"RLE8 at 24 bits", with([](BmpLayout& s) { s.compression = 1; })},
         {"bit count 2", with([](BmpLayout& s) { s.bitCount = 2; })},
         {"bit count 0", with([](BmpLayout& s) { s.bitCount = 0; })},
-        {"64-byte header", with([](BmpLayout& s) { s.headerSize = 64; })},
+        {"48-byte header", with([](BmpLayout& s) { s.headerSize = 48; })},
+        {"OS/2 2.x Huffman, which is not bit fields",
+         with([](BmpLayout& s) { s.headerSize = 64, s.bitCount = 1, s.compression = 3; })},
+        {"OS/2 2.x RLE24",
+         with([](BmpLayout& s) { s.headerSize = 64, s.compression = 4; })},
+        {"alpha bit fields at 24 bits", with([](BmpLayout& s) { s.compression = 6; })},
         {"zero width", with([](BmpLayout& s) { s.width = 0; })},
         {"negative width", with([](BmpLayout& s) { s.width = -2; })},
         {"zero height", with([](BmpLayout& s) { s.height = 0; })},
@@ -265,6 +298,16 @@ TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
         std::copy(c.file.begin(), c.file.end(), exact.get());
         EXPECT_FALSE(readBmp(exact.get(), c.file.size()));
     }
+}
+
+TEST(BmpReaderTest, SaysWhyAPictureBeyondThePixelBudgetIsRefused) {
+    // Within the largest side, but 400 million pixels: refused from the
+    // header, whatever the few bytes of run-length data would draw.
+    const Bytes file = buildBmp({.width = 20000, .height = 20000, .bitCount = 8,
+                                 .compression = 1, .palette = Bytes(8, 0), .pixels = {0, 1}});
+    std::string refusal;
+    EXPECT_FALSE(readBmp(file.data(), file.size(), &refusal));
+    EXPECT_EQ(refusal, "too large: 20000x20000");
 }
 
 }  // namespace

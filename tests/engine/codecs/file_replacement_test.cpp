@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "tests/engine/codecs/write_test_support.h"
 
 namespace tessary {
@@ -25,7 +27,8 @@ TEST(FileReplacementTest, NewBytesAppearOnlyOnCommit) {
         std::fputs("new", file->stream());
         std::fflush(file->stream());
         EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
-        EXPECT_EQ(folder.entries().size(), 2u);
+        // The new file has a name only where the file system can't do without one.
+        EXPECT_EQ(folder.entries().size(), file->temporaryPath().empty() ? 1u : 2u);
     }
     // Dropped without commit: the new file is gone, the old one untouched.
     EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
@@ -66,6 +69,60 @@ TEST(FileReplacementTest, ALinkedFileIsUpdatedThroughItsLink) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readBytes(target), (Bytes{2}));
     EXPECT_EQ(ScratchFolder::entriesOf(folder.file("real")), std::set<std::string>{"picture"});
+}
+
+TEST(FileReplacementTest, ADanglingLinkGetsTheFileItNames) {
+    ScratchFolder folder;
+    ASSERT_EQ(mkdir(folder.file("real").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("real/picture", folder.file("link").c_str()), 0);
+    ASSERT_TRUE(replaceWith(folder.file("link"), {5}));
+    struct stat st;
+    ASSERT_EQ(lstat(folder.file("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readBytes(folder.file("real/picture")), (Bytes{5}));
+}
+
+TEST(FileReplacementTest, AFileWithOtherHardLinksStaysOneFileUnderEveryName) {
+    ScratchFolder folder;
+    const std::string path = folder.file("picture");
+    writeBytes(path, Bytes(3 << 20, 1));  // longer than the new bytes: the rest must go
+    ASSERT_EQ(link(path.c_str(), folder.file("shared").c_str()), 0);
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(replaceWith(path, {4, 5, 6}));
+    EXPECT_EQ(readBytes(folder.file("shared")), (Bytes{4, 5, 6}));
+    struct stat after;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"picture", "shared"}));
+}
+
+TEST(FileReplacementTest, ASaveStoppedBeforeItsCommitLeavesOnlyTheOldFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("picture");
+    writeBytes(path, {1, 2, 3});
+    const bool unnamed = FileReplacement::begin(path)->temporaryPath().empty();
+    // SIGTERM's handler removes a named temporary; an unnamed one needs
+    // none, so even SIGKILL leaves nothing.
+    std::vector<int> signals{SIGTERM, SIGINT, SIGHUP};
+    if (unnamed) signals.push_back(SIGKILL);
+    for (int signal : signals) {
+        SCOPED_TRACE(signal);
+        const pid_t child = fork();
+        if (child == 0) {
+            auto file = FileReplacement::begin(path);
+            std::fputs("half a picture", file->stream());
+            std::fflush(file->stream());
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(folder.entries(), std::set<std::string>{"picture"});
+        EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
+    }
 }
 
 TEST(FileReplacementTest, WhatCannotBeWrittenIsRefusedUpFront) {

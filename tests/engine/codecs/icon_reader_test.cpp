@@ -153,6 +153,35 @@ TEST(IconReaderTest, PngEntriesKeepTheirAlpha) {
     EXPECT_EQ(testing::pixelHash(*icon), testing::pixelHash(reference));
 }
 
+TEST(IconReaderTest, ReadsCursorsAsIcons) {
+    // A cursor's directory holds the hot spot (here 3, 30) where an icon's
+    // holds planes and bit count: the bit count comes from the entries.
+    Bytes file = iconFile({{16, 4, bitmapEntry(16, 4, 0x11, kOpaqueMask)},
+                           {16, 8, bitmapEntry(16, 8, 0x22, kOpaqueMask)}},
+                          2);
+    for (std::size_t entry : {6u, 22u}) {
+        file[entry + 4] = 3;
+        file[entry + 6] = 30;
+    }
+    auto cursor = readIcon(file.data(), file.size());
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->fileDepth, 8);
+    EXPECT_EQ(bgraAt(*cursor, 0, 0), (std::array<int, 4>{0x22, 0, 255 - 0x22, 255}));
+}
+
+TEST(IconReaderTest, A32BitEntryWithAlphaMayLeaveOutItsMask) {
+    // Every mask bit set: were the mask read, every pixel would be clear.
+    Bytes entry = bitmapEntry(8, 32, 0x80, Bytes(4, 0xFF));
+    const Bytes full = iconFile({{8, 32, entry}});
+    entry.resize(entry.size() - 4 * 8);
+    const Bytes cut = iconFile({{8, 32, entry}});
+    for (const Bytes* file : {&full, &cut}) {
+        auto icon = readIcon(file->data(), file->size());
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(bgraAt(*icon, 7, 7), (std::array<int, 4>{0x80, 0x80, 0x80, 0x80}));
+    }
+}
+
 TEST(IconReaderTest, RefusesWhatIsNotAWholeIcon) {
     const Bytes good = bitmapEntry(8, 8, 1, kOpaqueMask);
     Bytes cutMask = iconFile({{8, 8, good}});
@@ -161,16 +190,19 @@ TEST(IconReaderTest, RefusesWhatIsNotAWholeIcon) {
     entrySizeTooLarge[14] = 0xFF;
     Bytes rle = good;
     rle[16] = 1;
+    // Without alpha of its own a 32-bit entry needs its mask.
+    Bytes noAlphaNoMask = bitmapEntry(8, 32, 0, kOpaqueMask);
+    noAlphaNoMask.resize(noAlphaNoMask.size() - 4 * 8);
     Bytes oddHeight = good;
     oddHeight[8] = 1;  // one row in all: no colour row
     const struct {
         const char* name;
         Bytes file;
     } cases[] = {
-        {"cursor file", iconFile({{8, 8, good}}, 2)},
         {"no entries", iconFile({})},
         {"directory longer than the file", Bytes{0, 0, 1, 0, 3, 0, 8, 8, 0, 0}},
         {"mask cut short", cutMask},
+        {"32-bit entry without alpha or mask", iconFile({{8, 32, noAlphaNoMask}})},
         {"entry size past the end", entrySizeTooLarge},
         {"run-length colour rows", iconFile({{8, 8, rle}})},
         {"no colour rows", iconFile({{8, 8, oddHeight}})},

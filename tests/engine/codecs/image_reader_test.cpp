@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <random>
+#include <string>
 
 #include "engine/codecs/format_reader.h"
 #include "engine/codecs/jpeg_reader.h"
@@ -50,6 +54,20 @@ TEST_F(ImageReaderTest, AFileThatCannotBeReadLeavesTheSlotAsItWas) {
     EXPECT_EQ(store.image(0), before);
     EXPECT_EQ(imageWidth(store, 0), 3);
     EXPECT_FALSE(loadImage(store, 0, TESSARY_BINARY_DIR));  // a folder, not a file
+    EXPECT_EQ(imageWidth(store, 0), 3);
+}
+
+TEST_F(ImageReaderTest, WhatIsNoRegularFileIsRefusedAtOnceWithItsReason) {
+    // Opened as a plain open would, a FIFO without a writer waits for ever.
+    const auto fifo = std::filesystem::path(TESSARY_BINARY_DIR) / "reader_test.fifo";
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string refusal;
+    EXPECT_FALSE(loadImage(store, 0, fifo.string(), &refusal));
+    EXPECT_EQ(refusal, "not a regular file");
+    std::filesystem::remove(fifo);
+    EXPECT_FALSE(loadImage(store, 0, TESSARY_BINARY_DIR, &refusal));
+    EXPECT_EQ(refusal, "a folder");
     EXPECT_EQ(imageWidth(store, 0), 3);
 }
 

@@ -14,9 +14,11 @@ namespace tessary::testing {
 // `samples` holds width * height * components values, top row first, in
 // `space` (JCS_GRAYSCALE, JCS_RGB or JCS_CMYK); `stored` is the colour space
 // written to the file. Quality 100, so flat areas come back exactly.
+// `scans`, when given, is the progressive file's scan script.
 inline std::vector<std::uint8_t> encodeJpeg(int width, int height, J_COLOR_SPACE space,
                                             const std::vector<std::uint8_t>& samples,
-                                            J_COLOR_SPACE stored, bool progressive = false) {
+                                            J_COLOR_SPACE stored, bool progressive = false,
+                                            const std::vector<jpeg_scan_info>* scans = nullptr) {
     jpeg_compress_struct encoder;
     jpeg_error_mgr errors;
     encoder.err = jpeg_std_error(&errors);
@@ -32,6 +34,10 @@ inline std::vector<std::uint8_t> encodeJpeg(int width, int height, J_COLOR_SPACE
     jpeg_set_colorspace(&encoder, stored);
     jpeg_set_quality(&encoder, 100, TRUE);
     if (progressive) jpeg_simple_progression(&encoder);
+    if (scans) {
+        encoder.scan_info = scans->data();
+        encoder.num_scans = int(scans->size());
+    }
     jpeg_start_compress(&encoder, TRUE);
     const std::size_t stride = std::size_t(width) * encoder.input_components;
     while (encoder.next_scanline < encoder.image_height) {

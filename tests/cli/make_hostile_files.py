@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Writes pictures made to hurt a reader: a few bytes that claim a vast
+picture, libraries asked for huge buffers, a JPEG whose decoding never ends,
+and things that are no picture file at all.
+
+    make_hostile_files.py FOLDER [--large] [--pictures-only]
+
+Each is made here, not checked in: what it attacks is plain from the code.
+--large adds pictures at the very edge of the budget, worth their time only
+when measuring. --pictures-only leaves out the FIFO and the 4 GB sparse
+file, which are no input for a fuzzer."""
+import os
+import struct
+import sys
+import zlib
+
+HUGE = 32767          # the largest side a picture may have
+WITHIN = 16384        # 16384 x 16384 is the largest square the budget allows
+
+
+def bmp_rle8(width, height):
+    """An RLE8 bitmap of a few runs: pixels the stream never reaches stay
+    black, so 1 KB can claim any size."""
+    palette = bytes(range(256)) * 4
+    runs = bytes([10, 1, 0, 0, 10, 2, 0, 1])  # two short rows, then the end
+    offset = 14 + 40 + len(palette)
+    dib = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 1, len(runs), 0, 0, 256, 0)
+    head = b'BM' + struct.pack('<IHHI', offset + len(runs), 0, 0, offset)
+    return head + dib + palette + runs
+
+
+def png_chunk(kind, data, length=None):
+    length = len(data) if length is None else length
+    return struct.pack('>I', length) + kind + data + struct.pack(
+        '>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+
+def png_header(width, height, bit_depth, color_type):
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(
+        b'IHDR', struct.pack('>IIBBBBB', width, height, bit_depth, color_type, 0, 0, 0))
+
+
+def png_zero_rows(width, height, bit_depth, color_type):
+    """A whole picture of zero rows: rows compress to almost nothing."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[color_type]
+    row = b'\0' * (1 + (width * channels * bit_depth + 7) // 8)
+    packer = zlib.compressobj(9)
+    data = b''.join(packer.compress(row) for _ in range(height)) + packer.flush()
+    return (png_header(width, height, bit_depth, color_type) + png_chunk(b'IDAT', data) +
+            png_chunk(b'IEND', b''))
+
+
+def png_text_claiming(length):
+    """A text chunk whose length field asks the library for a buffer of
+    `length` bytes before a single byte of it has arrived."""
+    return png_header(1, 1, 8, 0) + png_chunk(b'tEXt', b'', length=length)[:8] + b'Comment\0a'
+
+
+def png_truncated(width, height):
+    """A header within the budget and the first few bytes of pixel data."""
+    data = zlib.compress(b'\0' * 64)
+    return png_header(width, height, 8, 6) + png_chunk(b'IDAT', data)[:-4]
+
+
+def jpeg_segment(marker, payload):
+    return bytes([0xFF, marker]) + struct.pack('>H', len(payload) + 2) + payload
+
+
+def jpeg_tables(progressive, width, height, components):
+    quant = jpeg_segment(0xDB, b'\0' + bytes([1] * 64))
+    frame = struct.pack('>BHHB', 8, height, width, components) + b''.join(
+        bytes([i + 1, 0x11, 0]) for i in range(components))
+    return b'\xFF\xD8' + quant + jpeg_segment(0xC2 if progressive else 0xC0, frame)
+
+
+def jpeg_header_only(width, height):
+    """Headers and a scan with no data: the library pads the missing data
+    with zeros and delivers the whole picture."""
+    huff = jpeg_segment(0xC4, b'\x00' + bytes([1] + [0] * 15) + b'\x00' +
+                        b'\x10' + bytes([1] + [0] * 15) + b'\x00')
+    scan = jpeg_segment(0xDA, b'\x03' + b''.join(bytes([i + 1, 0]) for i in range(3)) +
+                        b'\x00\x3f\x00')
+    return jpeg_tables(False, width, height, 3) + huff + scan + b'\xFF\xD9'
+
+
+def jpeg_many_scans(width, height, scans):
+    """A progressive gray JPEG of `scans` spectral scans, each of which
+    only skips every block with end-of-band runs: almost no bytes, but each
+    makes the decoder visit every block again."""
+    blocks = ((width + 7) // 8) * ((height + 7) // 8)
+    # One code of one bit ('0') for EOB14: a run of 16384 + 14 extra bits.
+    huff = jpeg_segment(0xC4, b'\x10' + bytes([1] + [0] * 15) + b'\xE0')
+    if blocks < 16384:
+        raise ValueError('too few blocks for one run')
+    bits = []
+    left = blocks
+    while left > 0:
+        run = min(left, 32767)
+        if 0 < left - run < 16384:
+            run = left - 16384
+        bits.append('0' + format(run - 16384, '014b'))
+        left -= run
+    stream = ''.join(bits)
+    stream += '1' * (-len(stream) % 8)
+    data = bytearray()
+    for i in range(0, len(stream), 8):
+        byte = int(stream[i:i + 8], 2)
+        data.append(byte)
+        if byte == 0xFF:
+            data.append(0)
+    scan = jpeg_segment(0xDA, b'\x01\x01\x00' + bytes([1, 63, 0])) + bytes(data)
+    return jpeg_tables(True, width, height, 1) + huff + scan * scans + b'\xFF\xD9'
+
+
+def icon_with(entry, kind=1):
+    """An icon (kind 1) or cursor (kind 2) file of one entry."""
+    directory = struct.pack('<HHH', 0, kind, 1)
+    record = struct.pack('<BBBBHHII', 0, 0, 0, 0, 1, 32, len(entry), 6 + 16)
+    return directory + record + entry
+
+
+def files(large):
+    yield 'rle8-huge.bmp', bmp_rle8(HUGE, HUGE)
+    yield 'rle8-within.bmp', bmp_rle8(4096, 4096)
+    yield 'gray1-huge.png', png_zero_rows(HUGE, HUGE, 1, 0)
+    yield 'text-2gib.png', png_text_claiming(0x7FFFFFFF)
+    yield 'truncated-within.png', png_truncated(WITHIN, WITHIN)
+    yield 'header-huge.jpg', jpeg_header_only(HUGE, HUGE)
+    yield 'header-within.jpg', jpeg_header_only(4096, 4096)
+    yield 'scans-999.jpg', jpeg_many_scans(WITHIN, WITHIN, 999)
+    yield 'png-entry-huge.ico', icon_with(png_zero_rows(HUGE, HUGE, 1, 0))
+    yield 'png-entry-huge.cur', icon_with(png_truncated(HUGE, HUGE), kind=2)
+    if large:
+        yield 'rle8-budget.bmp', bmp_rle8(WITHIN, WITHIN)
+        yield 'gray8-budget.png', png_zero_rows(WITHIN, WITHIN, 8, 0)
+
+
+def main():
+    folder = sys.argv[1]
+    large = '--large' in sys.argv[2:]
+    os.makedirs(folder, exist_ok=True)
+    for name, data in files(large):
+        with open(os.path.join(folder, name), 'wb') as out:
+            out.write(data)
+    if '--pictures-only' in sys.argv[2:]:
+        return
+    # No picture at all, with nothing in its first bytes that any reader knows.
+    with open(os.path.join(folder, 'zeros-4gib.bmp'), 'wb') as out:
+        out.truncate(4 << 30)
+    fifo = os.path.join(folder, 'fifo.png')
+    if not os.path.exists(fifo):
+        os.mkfifo(fifo)
+
+
+if __name__ == '__main__':
+    main()
