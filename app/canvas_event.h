@@ -8,6 +8,7 @@ enum class CanvasEventKind : int {
     MouseEnter = 65537,  // the first movement onto the canvas
     MouseMove = 65539,
     LeftButtonDown = 65540,
+    LeftButtonUp = 65541,  // ends a stroke; the brush itself ignores it
     Wheel = 65546,
     Other = 0,  // release, leave, keys, focus: reported, never handled
 };

@@ -12,6 +12,12 @@ enum CommandId : int {
     CmdMosaicArea = 4,
     CmdGrayAll = 5,
     CmdGrayArea = 6,
+    // Reached by their shortcuts and the canvas's context menu only.
+    CmdUndo = 11,
+    CmdRedo = 12,
+    CmdCopy = 13,
+    CmdPaste = 14,
+    CmdSaveAs = 15,
     // Reached from the canvas's context menu only.
     CmdCoverArea = 16,
 };

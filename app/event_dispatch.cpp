@@ -6,10 +6,10 @@
 #include "app/area_brush_commands.h"
 #include "app/block_size.h"
 #include "app/command_ids.h"
+#include "app/edit_commands.h"
 #include "app/open_image.h"
+#include "app/save_as.h"
 #include "app/save_image.h"
-#include "tools/gray.h"
-#include "tools/whole_mosaic.h"
 
 namespace tessary {
 
@@ -57,18 +57,14 @@ constexpr auto kCommandHandlers = [] {
     table[CmdOpen] = openCommand;
     table[CmdSave] = saveCommand;
     table[CmdQuit] = shutdown;
-    // The whole-picture tools repaint even when they changed nothing.
-    table[CmdMosaicAll] = [](Shell& shell) {
-        mosaicAll(shell.state);
-        shell.redrawCanvas();
-    };
+    table[CmdMosaicAll] = mosaicAllCommand;
     table[CmdMosaicArea] = [](Shell& shell) { selectAreaTool(shell, CmdMosaicArea); };
-    table[CmdGrayAll] = [](Shell& shell) {
-        grayAll(shell.state);
-        shell.redrawCanvas();
-    };
+    table[CmdGrayAll] = grayAllCommand;
     table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell, CmdGrayArea); };
     table[CmdCoverArea] = [](Shell& shell) { selectAreaTool(shell, CmdCoverArea); };
+    table[CmdUndo] = undoCommand;
+    table[CmdRedo] = redoCommand;
+    table[CmdSaveAs] = saveAsCommand;
     return table;
 }();
 
@@ -85,7 +81,7 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
         runCommand(shell, event.commandId);
         break;
     case EventKind::CanvasInput:
-        onCanvasEvent(shell, event.canvas);
+        onCanvasInput(shell, event.canvas);
         break;
     case EventKind::FilesDropped:
         if (event.droppedPaths.empty()) break;
@@ -103,6 +99,7 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
 
 void shutdown(Shell& shell) {
     shell.state.images = ImageStore();
+    shell.history.clear();
     shell.platform.quit();
 }
 

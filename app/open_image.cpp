@@ -46,6 +46,7 @@ void openImageFile(Shell& shell, const std::string& path) {
     shell.canvas.resize(width, height);
     shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
     shell.state.currentPath = path;
+    shell.history.clear();
 }
 
 void openCommand(Shell& shell) {

@@ -17,6 +17,9 @@ public:
 
     // The modal open dialog; an empty string when the user cancels.
     virtual std::string chooseFileToOpen() = 0;
+    // The modal save dialog, starting in `folder` (where the program started
+    // when empty); an empty string when the user cancels.
+    virtual std::string chooseFileToSave(const std::string& folder) = 0;
     // A modal message box titled "error" with one OK button and no icon.
     virtual void showError(const std::string& text) = 0;
 

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/canvas_buffer.h"
+#include "app/edit_history.h"
 #include "app/platform.h"
 
 namespace tessary {
@@ -16,6 +17,7 @@ public:
     AppState state;
     CanvasBuffer canvas{kStartCanvasWidth, kStartCanvasHeight};
     Platform& platform;
+    EditHistory history{workImage};
 
     // workImage at (0, 0) into the canvas buffer, then on screen.
     void redrawCanvas();

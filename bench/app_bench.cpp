@@ -15,6 +15,7 @@ constexpr int kHeight = 1080;
 
 struct SilentPlatform : Platform {
     std::string chooseFileToOpen() override { return {}; }
+    std::string chooseFileToSave(const std::string&) override { return {}; }
     void showError(const std::string&) override {}
     ScreenSize desktopSize() override { return {3840, 2160}; }
     void moveWindow(int, int) override {}

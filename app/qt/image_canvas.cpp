@@ -121,6 +121,11 @@ void ImageCanvas::mousePressEvent(QMouseEvent* event) {
     emit input(canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
 }
 
+void ImageCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    emit input(canvasEventAt(CanvasEventKind::LeftButtonUp, event->position(), event->buttons()));
+}
+
 void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     // Qt delivers the second press of a double click as this event alone;
     // it is still a press, so the brush applies once more.

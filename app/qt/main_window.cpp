@@ -203,6 +203,19 @@ std::string MainWindow::chooseFileToOpen() {
     return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
 }
 
+std::string MainWindow::chooseFileToSave(const std::string& folder) {
+    QFileDialog dialog(this, "Save picture as",
+                       folder.empty() ? startDirectory_ : QFile::decodeName(folder.c_str()),
+                       "PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp)");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The core gives a name without an extension its own, whatever filter is
+    // chosen, so the dialog adds none.
+    if (dialog.exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
+}
+
 void MainWindow::showError(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "error", QFile::decodeName(text.c_str()), QMessageBox::Ok,
                     this);

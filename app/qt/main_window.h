@@ -33,6 +33,7 @@ public:
     QMenu* contextMenu() const { return contextMenu_; }
 
     std::string chooseFileToOpen() override;
+    std::string chooseFileToSave(const std::string& folder) override;
     void showError(const std::string& text) override;
     ScreenSize desktopSize() override;
     void moveWindow(int x, int y) override;

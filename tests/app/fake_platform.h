@@ -20,6 +20,8 @@ namespace tessary {
 struct FakePlatform : Platform {
     std::deque<std::string> openAnswers;  // one per open dialog; "" cancels
     int openDialogs = 0;
+    std::deque<std::string> saveAnswers;  // one per save dialog; "" cancels
+    std::vector<std::string> saveDialogFolders;  // where each save dialog started
     std::vector<std::string> errors;
     ScreenSize desktop{1920, 1080};
     int windowX = -1, windowY = -1;
@@ -34,6 +36,13 @@ struct FakePlatform : Platform {
         if (openAnswers.empty()) return {};
         std::string answer = openAnswers.front();
         openAnswers.pop_front();
+        return answer;
+    }
+    std::string chooseFileToSave(const std::string& folder) override {
+        saveDialogFolders.push_back(folder);
+        if (saveAnswers.empty()) return {};
+        std::string answer = saveAnswers.front();
+        saveAnswers.pop_front();
         return answer;
     }
     void showError(const std::string& text) override { errors.push_back(text); }
