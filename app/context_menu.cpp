@@ -1,5 +1,6 @@
 #include "app/context_menu.h"
 
+#include "app/command_availability.h"
 #include "app/command_ids.h"
 
 namespace tessary {
@@ -10,7 +11,20 @@ std::vector<ContextMenuEntry> contextMenuEntries(const Shell& shell) {
     auto areaTool = [&](const char* label, int commandId, AreaTool chooses) {
         return ContextMenuEntry{Kind::Command, label, commandId, true, tool == chooses, true};
     };
+    // Each edit shows its keys after the tab, as the menu bar's entries do,
+    // and is greyed out where it wouldn't act.
+    auto edit = [&](const char* label, int commandId) {
+        return ContextMenuEntry{Kind::Command, label, commandId, false, false,
+                                commandAvailable(shell, commandId)};
+    };
+    const ContextMenuEntry separator{Kind::Separator, "", -1, false, false, true};
     return {
+        edit("Undo\tCtrl+Z", CmdUndo),
+        edit("Redo\tCtrl+Shift+Z", CmdRedo),
+        separator,
+        edit("Copy\tCtrl+C", CmdCopy),
+        edit("Paste\tCtrl+V", CmdPaste),
+        edit("Save As...\tCtrl+Shift+S", CmdSaveAs),
         {Kind::Section, "Area", -1, false, false, true},
         areaTool("Mosaic", CmdMosaicArea, AreaTool::Mosaic),
         areaTool("Gray", CmdGrayArea, AreaTool::Gray),

@@ -5,6 +5,7 @@
 
 #include "app/area_brush_commands.h"
 #include "app/block_size.h"
+#include "app/clipboard_commands.h"
 #include "app/command_ids.h"
 #include "app/edit_commands.h"
 #include "app/open_image.h"
@@ -64,6 +65,8 @@ constexpr auto kCommandHandlers = [] {
     table[CmdCoverArea] = [](Shell& shell) { selectAreaTool(shell, CmdCoverArea); };
     table[CmdUndo] = undoCommand;
     table[CmdRedo] = redoCommand;
+    table[CmdCopy] = copyCommand;
+    table[CmdPaste] = pasteCommand;
     table[CmdSaveAs] = saveAsCommand;
     return table;
 }();

@@ -34,6 +34,11 @@ void openImageFile(Shell& shell, const std::string& path) {
         shell.platform.showError("can't read " + path);
         return;
     }
+    fitToOpenedPicture(shell);
+    shell.state.currentPath = path;
+}
+
+void fitToOpenedPicture(Shell& shell) {
     const int width = imageWidth(shell.state.images, workImage);
     const int height = imageHeight(shell.state.images, workImage);
     const ScreenSize desktop = shell.platform.desktopSize();
@@ -45,7 +50,6 @@ void openImageFile(Shell& shell, const std::string& path) {
                               fittedOrigin(desktop.height, height));
     shell.canvas.resize(width, height);
     shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
-    shell.state.currentPath = path;
     shell.history.clear();
 }
 

@@ -12,6 +12,11 @@ namespace tessary {
 // screen, the path Save writes to and the window all stay as they were.
 void openImageFile(Shell& shell, const std::string& path);
 
+// What follows a picture newly put into workImage, from a file or from the
+// clipboard: the window and the canvas fitted to it and a history of its
+// own. The caller sets the path and repaints.
+void fitToOpenedPicture(Shell& shell);
+
 // File > Open: the open dialog, then openImageFile and a repaint; nothing when
 // the dialog is cancelled.
 void openCommand(Shell& shell);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/screen_geometry.h"
 
 namespace tessary {
 
 class CanvasBuffer;
+struct Image;
 
 // Everything the window's handlers ask of the screen, so that each of them
 // runs the same with the real window and with a scripted one in a test.
@@ -22,6 +26,16 @@ public:
     virtual std::string chooseFileToSave(const std::string& folder) = 0;
     // A modal message box titled "error" with one OK button and no icon.
     virtual void showError(const std::string& text) = 0;
+
+    // Puts a copy of `picture` on the clipboard. It may be offered to other
+    // programs a little later, but always as it is now.
+    virtual void copyPicture(const Image& picture) = 0;
+    // The bytes of the picture the clipboard offers, in a format the engine
+    // decodes (PNG, BMP or JPEG); none when it offers no picture at all.
+    // Bytes that can't be decoded stand for a picture that can't be read.
+    virtual std::optional<std::vector<std::uint8_t>> clipboardPicture() = 0;
+    // Whether the clipboard offers a picture, without reading it.
+    virtual bool clipboardHasPicture() = 0;
 
     // The whole primary screen, the taskbar's area included.
     virtual ScreenSize desktopSize() = 0;

@@ -16,6 +16,9 @@ constexpr int kHeight = 1080;
 struct SilentPlatform : Platform {
     std::string chooseFileToOpen() override { return {}; }
     std::string chooseFileToSave(const std::string&) override { return {}; }
+    void copyPicture(const Image&) override {}
+    std::optional<std::vector<std::uint8_t>> clipboardPicture() override { return {}; }
+    bool clipboardHasPicture() override { return false; }
     void showError(const std::string&) override {}
     ScreenSize desktopSize() override { return {3840, 2160}; }
     void moveWindow(int, int) override {}

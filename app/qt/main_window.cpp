@@ -1,5 +1,6 @@
 #include "app/qt/main_window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -89,6 +90,34 @@ void MainWindow::buildMenu() {
     addShortcut(Qt::CTRL | Qt::Key_Q, CmdQuit);
     addShortcut(Qt::CTRL | Qt::Key_O, CmdOpen);
     addShortcut(Qt::CTRL | Qt::Key_S, CmdSave);
+    addEditShortcuts();
+}
+
+// Window actions rather than QShortcut objects: the menu bar's three keys
+// stay the window's only shortcuts of that kind, and Redo answers to both
+// of its usual keys.
+void MainWindow::addEditShortcuts() {
+    const struct {
+        QList<QKeySequence> keys;
+        int commandId;
+    } shortcuts[] = {
+        {{QKeySequence(Qt::CTRL | Qt::Key_Z)}, CmdUndo},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+         CmdRedo},
+        {{QKeySequence(Qt::CTRL | Qt::Key_C)}, CmdCopy},
+        {{QKeySequence(Qt::CTRL | Qt::Key_V)}, CmdPaste},
+        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, CmdSaveAs},
+    };
+    for (const auto& shortcut : shortcuts) {
+        auto* keys = new QAction(this);
+        keys->setShortcuts(shortcut.keys);
+        keys->setShortcutContext(Qt::WindowShortcut);
+        keys->setData(shortcut.commandId);
+        const int commandId = shortcut.commandId;
+        connect(keys, &QAction::triggered, this,
+                [this, commandId] { dispatch(AppEvent::menu(commandId)); });
+        addAction(keys);
+    }
 }
 
 // The text after the tab shows in the menu's shortcut column; the keys
@@ -191,8 +220,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 std::string MainWindow::chooseFileToOpen() {
+    // Every file that opens can be found: the usual three first, then the
+    // other names pictures go by, and any file at all.
     QFileDialog dialog(this, "Please choose file to load", startDirectory_,
-                       "Image files (*.bmp *.jpg *.png)");
+                       "Image files (*.bmp *.jpg *.png *.jpeg *.jpe *.ico *.cur);;All files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that doesn't exist comes back as typed, so the
     // open reports it instead of the dialog refusing it.
@@ -215,6 +246,14 @@ std::string MainWindow::chooseFileToSave(const std::string& folder) {
     const QStringList chosen = dialog.selectedFiles();
     return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
 }
+
+void MainWindow::copyPicture(const Image& picture) { clipboard_.copy(picture); }
+
+std::optional<std::vector<std::uint8_t>> MainWindow::clipboardPicture() {
+    return clipboard_.read();
+}
+
+bool MainWindow::clipboardHasPicture() { return clipboard_.hasPicture(); }
 
 void MainWindow::showError(const std::string& text) {
     QMessageBox box(QMessageBox::NoIcon, "error", QFile::decodeName(text.c_str()), QMessageBox::Ok,

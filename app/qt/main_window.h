@@ -8,6 +8,7 @@
 #include "app/app_event.h"
 #include "app/platform.h"
 #include "app/qt/image_canvas.h"
+#include "app/qt/picture_clipboard.h"
 #include "app/shell.h"
 
 class QAction;
@@ -31,9 +32,13 @@ public:
     QAction* action(int commandId) const;
     // The canvas's context menu once it has been shown; null before.
     QMenu* contextMenu() const { return contextMenu_; }
+    PictureClipboard& clipboard() { return clipboard_; }
 
     std::string chooseFileToOpen() override;
     std::string chooseFileToSave(const std::string& folder) override;
+    void copyPicture(const Image& picture) override;
+    std::optional<std::vector<std::uint8_t>> clipboardPicture() override;
+    bool clipboardHasPicture() override;
     void showError(const std::string& text) override;
     ScreenSize desktopSize() override;
     void moveWindow(int x, int y) override;
@@ -51,6 +56,7 @@ private:
     void buildMenu();
     void addCommand(QMenu* menu, const char* label, int commandId);
     void addShortcut(QKeyCombination keys, int commandId);
+    void addEditShortcuts();
     void dispatch(const AppEvent& event);
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
@@ -58,8 +64,9 @@ private:
 
     Shell shell_{*this};
     ImageCanvas* canvas_;
-    QMenu* contextMenu_ = nullptr;
     std::array<QAction*, 7> actions_{};
+    QMenu* contextMenu_ = nullptr;
+    PictureClipboard clipboard_;
     // The open dialog always starts where the program was started.
     QString startDirectory_;
     bool escapePending_ = false;

@@ -13,6 +13,7 @@
 #include "app/platform.h"
 #include "app/shell.h"
 #include "engine/color.h"
+#include "engine/image.h"
 
 namespace tessary {
 
@@ -23,6 +24,9 @@ struct FakePlatform : Platform {
     std::deque<std::string> saveAnswers;  // one per save dialog; "" cancels
     std::vector<std::string> saveDialogFolders;  // where each save dialog started
     std::vector<std::string> errors;
+    std::vector<Image> copied;  // each picture put on the clipboard
+    std::optional<std::vector<std::uint8_t>> clipboard;  // what the clipboard offers
+    int clipboardReads = 0;
     ScreenSize desktop{1920, 1080};
     int windowX = -1, windowY = -1;
     int canvasWidth = kStartCanvasWidth, canvasHeight = kStartCanvasHeight;
@@ -45,6 +49,12 @@ struct FakePlatform : Platform {
         saveAnswers.pop_front();
         return answer;
     }
+    void copyPicture(const Image& picture) override { copied.push_back(picture); }
+    std::optional<std::vector<std::uint8_t>> clipboardPicture() override {
+        ++clipboardReads;
+        return clipboard;
+    }
+    bool clipboardHasPicture() override { return clipboard.has_value(); }
     void showError(const std::string& text) override { errors.push_back(text); }
     ScreenSize desktopSize() override { return desktop; }
     void moveWindow(int x, int y) override { windowX = x, windowY = y; }

@@ -14,6 +14,8 @@ class ScriptedWindow : public MainWindow {
 public:
     std::deque<std::string> openAnswers;
     int openDialogs = 0;
+    std::deque<std::string> saveAnswers;
+    std::vector<std::string> saveFolders;  // where each save dialog started
     std::vector<std::string> errors;
     int quits = 0;
 
@@ -22,6 +24,13 @@ public:
         if (openAnswers.empty()) return {};
         std::string answer = openAnswers.front();
         openAnswers.pop_front();
+        return answer;
+    }
+    std::string chooseFileToSave(const std::string& folder) override {
+        saveFolders.push_back(folder);
+        if (saveAnswers.empty()) return {};
+        std::string answer = saveAnswers.front();
+        saveAnswers.pop_front();
         return answer;
     }
     void showError(const std::string& text) override { errors.push_back(text); }

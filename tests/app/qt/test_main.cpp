@@ -1,14 +1,16 @@
 #include <QApplication>
 #include <QTest>
 
-#include "engine/codecs/image_reader.h"
-#include "engine/codecs/image_writer.h"
+#include "tests/app/qt/editing_test.h"
 #include "tests/app/qt/main_window_test.h"
 
 // Runs without a screen unless one is asked for.
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    tessary::MainWindowTest test;
-    return QTest::qExec(&test, argc, argv);
+    tessary::MainWindowTest window;
+    tessary::EditingTest editing;
+    int failures = QTest::qExec(&window, argc, argv);
+    failures += QTest::qExec(&editing, argc, argv);
+    return failures;
 }

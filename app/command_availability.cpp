@@ -1,0 +1,26 @@
+#include "app/command_availability.h"
+
+#include "app/command_ids.h"
+
+namespace tessary {
+
+bool commandAvailable(const Shell& shell, int commandId) {
+    const Image* picture = imageRef(shell.state.images, workImage);
+    switch (commandId) {
+    case CmdUndo:
+        return shell.history.canUndo();
+    case CmdRedo:
+        return shell.history.canRedo();
+    case CmdCopy:
+        return picture != nullptr;
+    case CmdPaste:
+        return shell.platform.clipboardHasPicture();
+    case CmdSaveAs:
+        // A picture read from an icon can be shown but not written.
+        return picture != nullptr && !picture->drawOnly;
+    default:
+        return true;
+    }
+}
+
+}  // namespace tessary
