@@ -4,30 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include "app/event_dispatch.h"
-#include "app/platform.h"
 #include "bench/busy_picture.h"
+#include "bench/silent_platform.h"
 
 namespace tessary {
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
-
-struct SilentPlatform : Platform {
-    std::string chooseFileToOpen() override { return {}; }
-    std::string chooseFileToSave(const std::string&) override { return {}; }
-    void copyPicture(const Image&) override {}
-    std::optional<std::vector<std::uint8_t>> clipboardPicture() override { return {}; }
-    bool clipboardHasPicture() override { return false; }
-    void showError(const std::string&) override {}
-    ScreenSize desktopSize() override { return {3840, 2160}; }
-    void moveWindow(int, int) override {}
-    void resizeCanvas(int, int) override {}
-    void setTitle(const std::string&) override {}
-    void setMenuCheck(int, bool) override {}
-    void showCanvas(const CanvasBuffer&) override { benchmark::ClobberMemory(); }
-    void quit() override {}
-};
 
 // The pointer wanders over the picture so that no two squares are alike.
 CanvasEvent wanderingPointer(int step, int buttons) {

@@ -170,6 +170,9 @@ void MainWindow::showContextMenu(const QPoint& globalPosition) {
 
 void MainWindow::dispatch(const AppEvent& event) {
     if (quitting_) return;
+    // Every change to the picture comes through here, so a copy still taking
+    // its pixels finishes first.
+    clipboard_.waitUntilTaken();
     dispatchEvent(shell_, event);
 }
 
@@ -211,6 +214,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::checkEscape() {
     if (!escapePending_ || quitting_) return;
     escapePending_ = false;
+    clipboard_.waitUntilTaken();
     shutdown(shell_);
 }
 

@@ -3,10 +3,13 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QImageWriter>
 #include <QMimeData>
 #include <cstring>
 #include <memory>
+
+#include "engine/codecs/png_transfer.h"
 
 namespace tessary {
 
@@ -17,6 +20,33 @@ constexpr const char* kPngType = "image/png";
 // Formats the engine reads itself, so a pasted picture decodes exactly as
 // the same file would open; the first one offered is taken.
 constexpr const char* kEngineTypes[] = {"image/png", "image/bmp", "image/jpeg"};
+
+// A picture of its own, made with one copy of the whole buffer; none when
+// memory runs out.
+std::optional<Image> snapshotOf(const Image& picture) {
+    Image copy;
+    copy.width = picture.width;
+    copy.height = picture.height;
+    copy.depth = picture.depth;
+    copy.fileDepth = picture.fileDepth;
+    copy.drawOnly = picture.drawOnly;
+    try {
+        copy.pixels = PixelBuffer(picture.pixels.size());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+    std::memcpy(copy.pixels.data(), picture.pixels.data(), picture.pixels.size());
+    return copy;
+}
+
+// PNG bytes of a picture Qt decoded, for the engine to read.
+QByteArray encodePng(const QImage& picture) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, "png").write(picture)) return {};
+    return png;
+}
 
 bool offersPicture(const QMimeData& data) {
     if (data.hasImage()) return true;
@@ -32,51 +62,45 @@ std::vector<std::uint8_t> bytesOf(const QByteArray& data) {
 
 }  // namespace
 
-QImage toQImage(const Image& picture) {
-    const bool alpha = picture.bytesPerPixel() == 4;
-    QImage image(picture.width, picture.height, alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
-    if (image.isNull()) return image;
-    const std::size_t rowBytes = std::size_t(picture.width) * std::size_t(picture.bytesPerPixel());
-    for (int y = 0; y < picture.height; ++y) std::memcpy(image.scanLine(y), picture.row(y), rowBytes);
-    return image;
-}
-
-QByteArray encodePng(const QImage& picture) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // The least deflate effort: the bytes only cross to another program, and
-    // time spent squeezing them is time before it can paste.
-    writer.setQuality(100);
-    writer.setCompression(1);
-    if (!writer.write(picture)) return {};
-    return png;
-}
-
 PictureClipboard::PictureClipboard(QObject* parent) : QObject(parent) {
-    encoder_.setMaxThreadCount(1);
+    // A copy made while an earlier one is still encoding starts at once.
+    encoder_.setMaxThreadCount(4);
 }
 
 PictureClipboard::~PictureClipboard() { encoder_.waitForDone(); }
 
 void PictureClipboard::copy(const Image& picture) {
-    // The copy is taken here, on the event thread, so later edits can't reach it.
-    QImage image = toQImage(picture);
-    auto promise = std::make_shared<std::promise<QByteArray>>();
+    auto taken = std::make_shared<std::promise<void>>();
+    auto png = std::make_shared<std::promise<QByteArray>>();
     const std::uint64_t generation = ++generation_;
-    pending_ = Pending{promise->get_future(), generation};
-    encoder_.start([this, promise, image = std::move(image), generation] {
-        promise->set_value(encodePng(image));
+    pending_ = Pending{taken->get_future(), png->get_future(), generation};
+    // Even copying a large picture's pixels takes long enough to be felt, so
+    // it is done off the event thread too; waitUntilTaken() keeps the
+    // picture as it is until then.
+    encoder_.start([this, source = &picture, taken, png, generation] {
+        const std::optional<Image> snapshot = snapshotOf(*source);
+        taken->set_value();
+        QByteArray bytes;
+        if (snapshot)
+            if (const auto encoded = encodePngForTransfer(*snapshot))
+                bytes = QByteArray(reinterpret_cast<const char*>(encoded->data()),
+                                   qsizetype(encoded->size()));
+        png->set_value(std::move(bytes));
         QMetaObject::invokeMethod(this, [this, generation] { deliver(generation); },
                                   Qt::QueuedConnection);
     });
+}
+
+void PictureClipboard::waitUntilTaken() {
+    if (pending_ && pending_->taken.valid()) pending_->taken.get();
 }
 
 void PictureClipboard::deliver(std::uint64_t generation) {
     if (!pending_ || pending_->generation != generation) return;
     const QByteArray png = pending_->png.get();
     pending_.reset();
+    // Out of memory on the way: the clipboard keeps what it had.
+    if (png.isEmpty()) return;
     auto* data = new QMimeData;
     data->setData(kPngType, png);
     QGuiApplication::clipboard()->setMimeData(data);

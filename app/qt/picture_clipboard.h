@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QObject>
 #include <QThreadPool>
 #include <cstdint>
@@ -24,9 +23,13 @@ public:
     // Waits for a copy still being encoded.
     ~PictureClipboard() override;
 
-    // Takes a copy of the picture now; the clipboard offers it as image/png
-    // once it is encoded. A later copy replaces one not offered yet.
+    // Copies the picture as it is now: the clipboard offers it as image/png
+    // once it is encoded. The copy is taken off the event thread, so until
+    // waitUntilTaken() returns nothing may change or free the picture. A
+    // later copy replaces one not offered yet.
     void copy(const Image& picture);
+    // Returns once the last copy has pixels of its own.
+    void waitUntilTaken();
     // Whether a copy is still being encoded.
     bool copying() const { return pending_.has_value(); }
 
@@ -44,7 +47,8 @@ signals:
 
 private:
     struct Pending {
-        std::future<QByteArray> png;
+        std::future<void> taken;
+        std::future<QByteArray> png;  // empty when memory ran out
         std::uint64_t generation = 0;
     };
     void deliver(std::uint64_t generation);
@@ -53,13 +57,5 @@ private:
     std::optional<Pending> pending_;
     std::uint64_t generation_ = 0;
 };
-
-// The picture as a QImage sharing nothing with it: top row first, 24-bit
-// pictures as BGR888 and 32-bit ones as ARGB32, both the picture's own byte
-// order, so each row is one copy.
-QImage toQImage(const Image& picture);
-
-// PNG bytes of the picture, fast to make rather than small.
-QByteArray encodePng(const QImage& picture);
 
 }  // namespace tessary

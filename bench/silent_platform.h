@@ -1,0 +1,28 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include "app/platform.h"
+#include "engine/image.h"
+
+namespace tessary {
+
+// A screen that answers nothing and shows nothing, so a benchmark times the
+// handlers alone; the canvas buffer is only kept from being optimised away.
+struct SilentPlatform : Platform {
+    std::string chooseFileToOpen() override { return {}; }
+    std::string chooseFileToSave(const std::string&) override { return {}; }
+    void copyPicture(const Image&) override {}
+    std::optional<std::vector<std::uint8_t>> clipboardPicture() override { return {}; }
+    bool clipboardHasPicture() override { return false; }
+    void showError(const std::string&) override {}
+    ScreenSize desktopSize() override { return {3840, 2160}; }
+    void moveWindow(int, int) override {}
+    void resizeCanvas(int, int) override {}
+    void setTitle(const std::string&) override {}
+    void setMenuCheck(int, bool) override {}
+    void showCanvas(const CanvasBuffer&) override { benchmark::ClobberMemory(); }
+    void quit() override {}
+};
+
+}  // namespace tessary
