@@ -80,7 +80,10 @@ void BM_CopyLargePicture(benchmark::State& state) {
     }
     MainWindow window;
     window.startUp(std::nullopt);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     window.shell().state.images.put(workImage, photoLikePicture(kWidth, kHeight));
     QSignalSpy offered(&window.clipboard(), &PictureClipboard::offered);
     LoopWatch watch;

@@ -10,7 +10,6 @@ namespace {
 // The bytes decode to the very pixels, alpha included, for widths that need
 // every amount of row padding at 24 bits.
 TEST(PngTransferTest, DecodesToTheSamePixels) {
-    registerPngReader();
     for (const int depth : {24, 32})
         for (const int width : {1, 2, 3, 4, 37}) {
             SCOPED_TRACE(testing::Message() << depth << " bits, " << width << " wide");
