@@ -1,6 +1,7 @@
 #include "app/area_brush_commands.h"
 
 #include "app/command_ids.h"
+#include "app/edit_commands.h"
 #include "tools/area_brush.h"
 
 namespace tessary {
@@ -22,6 +23,7 @@ void selectAreaTool(Shell& shell, int commandId) {
 }
 
 void onCanvasEvent(Shell& shell, const CanvasEvent& event) {
+    recordStroke(shell, event);
     if (event.kind != CanvasEventKind::MouseMove &&
         event.kind != CanvasEventKind::LeftButtonDown)
         return;

@@ -17,8 +17,9 @@ std::optional<AreaTool> areaToolFor(int commandId);
 void selectAreaTool(Shell& shell, int commandId);
 
 // Pointer moves and left-button presses move the brush, which paints while
-// the left button is held, and repaint with the brush frame; other kinds are
-// ignored.
+// the left button is held, and repaint with the brush frame. The left
+// button's press and release also bound a stroke, one step of the edit
+// history; other kinds are ignored.
 void onCanvasEvent(Shell& shell, const CanvasEvent& event);
 
 }  // namespace tessary

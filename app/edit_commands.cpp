@@ -2,7 +2,6 @@
 
 #include <limits>
 
-#include "app/area_brush_commands.h"
 #include "tools/area_brush.h"
 #include "tools/gray.h"
 #include "tools/whole_mosaic.h"
@@ -20,7 +19,7 @@ std::optional<PixelRect> brushSquareAt(int x, int y, int blockSize) {
                      top > limit ? std::numeric_limits<int>::max() : top + span};
 }
 
-void onCanvasInput(Shell& shell, const CanvasEvent& event) {
+void recordStroke(Shell& shell, const CanvasEvent& event) {
     EditHistory& history = shell.history;
     const bool leftHeld = (event.buttons & LeftButton) != 0;
     switch (event.kind) {
@@ -42,7 +41,6 @@ void onCanvasInput(Shell& shell, const CanvasEvent& event) {
     if (paints && leftHeld)
         if (const auto square = brushSquareAt(event.mouseX, event.mouseY, shell.state.blockSize))
             history.beforeStrokeChange(shell.state.images, *square, shell.state.blockSize);
-    onCanvasEvent(shell, event);
 }
 
 // The whole-picture tools repaint even when they changed nothing.

@@ -16,10 +16,10 @@ namespace tessary {
 // wouldn't paint at all.
 std::optional<PixelRect> brushSquareAt(int x, int y, int blockSize);
 
-// Canvas input: a left-button press starts a stroke and its release ends
-// it; every square the brush paints in between is kept before it changes.
-// Then the brush handles the event as it always does.
-void onCanvasInput(Shell& shell, const CanvasEvent& event);
+// Canvas input in canvas pixels, before the brush sees it: a left-button
+// press starts a stroke and its release ends it, and the square the brush is
+// about to paint is kept before it changes.
+void recordStroke(Shell& shell, const CanvasEvent& event);
 
 // Image > Gray > All and Image > Tessary > All, each one step.
 void grayAllCommand(Shell& shell);

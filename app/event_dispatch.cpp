@@ -84,7 +84,7 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
         runCommand(shell, event.commandId);
         break;
     case EventKind::CanvasInput:
-        onCanvasInput(shell, event.canvas);
+        onCanvasEvent(shell, event.canvas);
         break;
     case EventKind::FilesDropped:
         if (event.droppedPaths.empty()) break;
