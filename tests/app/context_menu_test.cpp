@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/area_brush_commands.h"
 #include "app/command_ids.h"
 #include "app/event_dispatch.h"
 #include "tests/app/fake_platform.h"
@@ -13,20 +14,24 @@
 namespace tessary {
 namespace {
 
-// The menu as text, one line per entry: "[Area]", "Mosaic *" when checked.
+// The menu's Area section as text, one line per entry: "[Area]", "Mosaic *"
+// when checked. The edits above it have tests of their own.
 std::vector<std::string> shown(const Shell& shell) {
     std::vector<std::string> lines;
-    for (const ContextMenuEntry& entry : contextMenuEntries(shell)) {
-        switch (entry.kind) {
+    const std::vector<ContextMenuEntry> entries = contextMenuEntries(shell);
+    auto entry = entries.begin();
+    while (entry != entries.end() && entry->label != "Area") ++entry;
+    for (; entry != entries.end(); ++entry) {
+        switch (entry->kind) {
         case ContextMenuEntry::Kind::Section:
-            lines.push_back("[" + entry.label + "]");
+            lines.push_back("[" + entry->label + "]");
             break;
         case ContextMenuEntry::Kind::Separator:
             lines.push_back("-");
             break;
         case ContextMenuEntry::Kind::Command:
-            lines.push_back(entry.label + (entry.checked ? " *" : "") +
-                            (entry.enabled ? "" : " (off)"));
+            lines.push_back(entry->label + (entry->checked ? " *" : "") +
+                            (entry->enabled ? "" : " (off)"));
             break;
         }
     }
@@ -39,7 +44,7 @@ TEST(ContextMenuTest, ChoosesTheAreaToolAndKeepsTheMenuBarsMarksTrue) {
     using Checks = std::map<int, bool>;
     EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic *", "Gray", "Cover"}));
     for (const ContextMenuEntry& entry : contextMenuEntries(fake.shell))
-        EXPECT_EQ(entry.checkable, entry.kind == ContextMenuEntry::Kind::Command);
+        EXPECT_EQ(entry.checkable, areaToolFor(entry.commandId).has_value()) << entry.label;
 
     // Cover has no entry on the menu bar, so both of its Area marks go.
     dispatchEvent(fake.shell, AppEvent::menu(CmdCoverArea));

@@ -120,6 +120,10 @@ void EditingTest::contextMenuListsItsEntriesWithTheirShortcuts() {
         {"Copy\tCtrl+C", CmdCopy, true},
         {"Paste\tCtrl+V", CmdPaste, false},
         {"Save As...\tCtrl+Shift+S", CmdSaveAs, true},
+        {"Area", -1, true},
+        {"Mosaic", CmdMosaicArea, true},
+        {"Gray", CmdGrayArea, true},
+        {"Cover", CmdCoverArea, true},
     };
     QCOMPARE(entriesOf(window_->contextMenu()), expected);
 }

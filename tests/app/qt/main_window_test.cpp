@@ -154,7 +154,8 @@ void MainWindowTest::areaEntriesMoveTheCheckMark() {
 
 void MainWindowTest::contextMenuChoosesEveryAreaTool() {
     startWindow();
-    // The context menu as a right-click opens it: its entries and their marks.
+    // The context menu's Area section as a right-click opens it: its
+    // entries and their marks.
     auto openContextMenu = [this] {
         const QPoint inside(10, 10);
         QContextMenuEvent click(QContextMenuEvent::Mouse, inside,
@@ -163,7 +164,8 @@ void MainWindowTest::contextMenuChoosesEveryAreaTool() {
         QMenu* menu = window_->contextMenu();
         QList<QPair<QString, bool>> rows;
         for (QAction* entry : menu ? menu->actions() : QList<QAction*>())
-            rows.append({entry->text(), entry->isChecked()});
+            if (!rows.isEmpty() || entry->text() == "Area")
+                rows.append({entry->text(), entry->isChecked()});
         return rows;
     };
     auto choose = [this](const QString& label) {
