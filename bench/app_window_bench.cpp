@@ -18,7 +18,10 @@ constexpr int kHeight = 1080;
 void BM_WindowCanvasEventMosaicStroke(benchmark::State& state) {
     MainWindow window;
     window.startUp(std::nullopt);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     Shell& shell = window.shell();
     Image picture = *createImage(kWidth, kHeight, 24);
     for (std::size_t i = 0; i < picture.pixels.size(); ++i)
