@@ -134,12 +134,8 @@ TESSARY_INLINE Pieces<Double2> fromInts(Int8 ints, Pieces<Double2>*) {
 // Each lane plus 0.5, truncated toward zero.
 TESSARY_INLINE Int8 roundedUp(Double8 acc) { return __builtin_convertvector(acc + 0.5, Int8); }
 
-TESSARY_INLINE Int8 roundedUp(const Pieces<Double4>& acc) {
-    const Int4 lo = __builtin_convertvector(acc.part[0] + 0.5, Int4);
-    const Int4 hi = __builtin_convertvector(acc.part[1] + 0.5, Int4);
-    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
+// On x86-64 the SSE2 path has its own rounding below.
+#if !defined(__x86_64__)
 TESSARY_INLINE Int8 roundedUp(const Pieces<Double2>& acc) {
     const Int2 a = __builtin_convertvector(acc.part[0] + 0.5, Int2);
     const Int2 b = __builtin_convertvector(acc.part[1] + 0.5, Int2);
@@ -149,6 +145,7 @@ TESSARY_INLINE Int8 roundedUp(const Pieces<Double2>& acc) {
     const Int4 hi = __builtin_shufflevector(c, d, 0, 1, 2, 3);
     return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
 }
+#endif
 
 TESSARY_INLINE Byte8 loadPair(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint8_t bytes[8];
