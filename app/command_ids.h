@@ -12,8 +12,17 @@ enum CommandId : int {
     CmdMosaicArea = 4,
     CmdGrayAll = 5,
     CmdGrayArea = 6,
+    // The view's commands: shortcuts, and entries of menus other than the
+    // menu bar.
+    CmdZoomIn = 7,
+    CmdZoomOut = 8,
+    CmdActualSize = 9,
+    CmdFitToScreen = 10,
     // Reached from the canvas's context menu only.
     CmdCoverArea = 16,
 };
+
+// One past the largest id: the size of a table indexed by command id.
+inline constexpr int kCommandCount = CmdCoverArea + 1;
 
 }  // namespace tessary
