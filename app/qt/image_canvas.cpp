@@ -141,10 +141,12 @@ void ImageCanvas::paintEvent(QPaintEvent* event) {
     for (const QRect& logical : event->region()) {
         const QRect shown = logical & viewport;
         if (shown.isEmpty()) continue;
-        const PixelRect area{
-            int(std::floor(shown.left() * ratio)), int(std::floor(shown.top() * ratio)),
-            std::min(int(std::ceil((shown.right() + 1) * ratio)), view_.viewportWidth),
-            std::min(int(std::ceil((shown.bottom() + 1) * ratio)), view_.viewportHeight)};
+        // Where the scale doesn't divide the viewport, its last logical
+        // pixel reaches a little past it; that sliver shows what lies there.
+        const PixelRect area{int(std::floor(shown.left() * ratio)),
+                             int(std::floor(shown.top() * ratio)),
+                             int(std::ceil((shown.right() + 1) * ratio - 1e-9)),
+                             int(std::ceil((shown.bottom() + 1) * ratio - 1e-9))};
         if (area.empty()) continue;
         painter.drawImage(QPointF(area.left / ratio, area.top / ratio), render(area));
     }
