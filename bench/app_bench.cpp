@@ -1,6 +1,7 @@
-// One pointer event over a full-HD picture, as the window handles it: the
-// brush snaps, paints a mosaic square at the largest block size and the whole
-// canvas buffer is redrawn with the frame. No screen: the platform only counts.
+// One pointer event as the window's core handles it: the brush snaps, paints
+// a mosaic square at the largest block size and the canvas buffer is redrawn
+// where the frame was and is. No screen: the platform only counts. Arguments:
+// the picture's width and height.
 #include <benchmark/benchmark.h>
 
 #include "app/event_dispatch.h"
@@ -9,9 +10,6 @@
 
 namespace tessary {
 namespace {
-
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 
 struct SilentPlatform : Platform {
     std::string chooseFileToOpen() override { return {}; }
@@ -29,29 +27,36 @@ struct SilentPlatform : Platform {
     void quit() override {}
 };
 
-// The pointer wanders over the picture so that no two squares are alike.
-CanvasEvent wanderingPointer(int step, int buttons) {
-    return {CanvasEventKind::MouseMove, 40 + (step * 37) % (kWidth - 200),
-            40 + (step * 23) % (kHeight - 200), buttons};
-}
-
 void runEvents(benchmark::State& state, int buttons) {
+    const int width = int(state.range(0)), height = int(state.range(1));
     SilentPlatform platform;
     Shell shell(platform);
-    shell.state.images.put(workImage, busyPicture(kWidth, kHeight, 24));
-    shell.canvas.resize(kWidth, kHeight);
+    shell.state.images.put(workImage, busyPicture(width, height, 24));
+    shell.canvas.resize(width, height);
+    shell.redrawCanvas();
     shell.state.blockSize = 15;
+    // The pointer wanders over the picture so that no two squares are alike.
     int step = 0;
-    for (auto _ : state)
-        dispatchEvent(shell, AppEvent::canvasInput(wanderingPointer(step++, buttons)));
+    for (auto _ : state) {
+        const CanvasEvent event{CanvasEventKind::MouseMove, 40 + (step * 37) % (width - 200),
+                                40 + (step * 23) % (height - 200), buttons};
+        ++step;
+        dispatchEvent(shell, AppEvent::canvasInput(event));
+    }
 }
 
 void BM_CanvasEventMosaicStroke(benchmark::State& state) { runEvents(state, LeftButton); }
-BENCHMARK(BM_CanvasEventMosaicStroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasEventMosaicStroke)
+    ->Args({1920, 1080})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond);
 
 // The frame alone, for comparison: what every pointer move costs.
 void BM_CanvasEventFrameOnly(benchmark::State& state) { runEvents(state, 0); }
-BENCHMARK(BM_CanvasEventFrameOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasEventFrameOnly)
+    ->Args({1920, 1080})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary
