@@ -6,7 +6,9 @@
 
 #include "app/event_dispatch.h"
 #include "app/platform.h"
+#include "app/canvas_view.h"
 #include "bench/busy_picture.h"
+#include "engine/drawing.h"
 
 namespace tessary {
 namespace {
@@ -57,6 +59,28 @@ BENCHMARK(BM_CanvasEventFrameOnly)
     ->Args({1920, 1080})
     ->Args({6000, 4000})
     ->Unit(benchmark::kMillisecond);
+
+// What opening a large photo adds to decoding it: the whole view at the
+// step that fits a full-HD screen, rendered once. Arguments: the zoom step's
+// numerator and denominator.
+void BM_RenderWholeReducedView(benchmark::State& state) {
+    CanvasBuffer canvas(6000, 4000);
+    startDrawing(canvas.output(nullptr));
+    Image picture = busyPicture(6000, 4000, 24);
+    drawImage(&picture, 0, 0);
+    stopDrawing();
+    CanvasView view;
+    view.zoom = {int(state.range(0)), int(state.range(1))};
+    view.contentWidth = view.viewportWidth = zoomedLength(6000, view.zoom);
+    view.contentHeight = view.viewportHeight = zoomedLength(4000, view.zoom);
+    std::vector<std::uint32_t> screen(std::size_t(view.contentWidth) * std::size_t(view.contentHeight));
+    for (auto _ : state) {
+        renderView(canvas, view, {0, 0, view.contentWidth, view.contentHeight}, screen.data(),
+                   view.contentWidth);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RenderWholeReducedView)->Args({1, 4})->Args({2, 3})->Args({1, 16})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary

@@ -106,7 +106,7 @@ BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
 void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
     QuietWindow window;
     window.startUp(std::nullopt);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window never showed");
     Shell& shell = window.shell();
     photoPath();
     for (auto _ : state) {

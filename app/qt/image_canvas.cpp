@@ -69,21 +69,33 @@ QSize ImageCanvas::sizeHint() const { return size(); }
 
 void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
                           const PixelRect& changed) {
+    const bool moved = view.zoom != view_.zoom || view.scrollX != view_.scrollX ||
+                       view.scrollY != view_.scrollY || view.viewportWidth != view_.viewportWidth ||
+                       view.viewportHeight != view_.viewportHeight || buffer_ != &buffer;
     buffer_ = &buffer;
     view_ = view;
     placeScrollBars();
-    // The part of `changed` in the viewport, in logical pixels rounded
-    // outward so that no device pixel of it is left out.
-    const int left = std::max(changed.left - view.scrollX, 0);
-    const int top = std::max(changed.top - view.scrollY, 0);
-    const int right = std::min(changed.right - view.scrollX, view.viewportWidth);
-    const int bottom = std::min(changed.bottom - view.scrollY, view.viewportHeight);
-    if (left >= right || top >= bottom) return;
+    // The viewport in whole logical pixels: where the scale doesn't divide
+    // it, its last logical pixel reaches a little past it, and that sliver
+    // shows what lies there.
     const qreal ratio = devicePixelRatioF();
-    const int logicalLeft = int(std::floor(left / ratio));
-    const int logicalTop = int(std::floor(top / ratio));
-    repaint(QRect(logicalLeft, logicalTop, logicalCeil(right, ratio) - logicalLeft,
-                  logicalCeil(bottom, ratio) - logicalTop));
+    const QSize shown(qRound(logicalCeil(view.viewportWidth, ratio) * ratio),
+                      qRound(logicalCeil(view.viewportHeight, ratio) * ratio));
+    PixelRect area{0, 0, shown.width(), shown.height()};
+    if (moved || shown_.size() != shown) {
+        shown_ = QImage(shown, QImage::Format_RGB32);
+        shown_.setDevicePixelRatio(ratio);
+    } else {
+        area = {std::max(changed.left - view.scrollX, 0), std::max(changed.top - view.scrollY, 0),
+                std::min(changed.right - view.scrollX, shown.width()),
+                std::min(changed.bottom - view.scrollY, shown.height())};
+    }
+    if (area.empty()) return;
+    render(area);
+    const int logicalLeft = int(std::floor(area.left / ratio));
+    const int logicalTop = int(std::floor(area.top / ratio));
+    repaint(QRect(logicalLeft, logicalTop, logicalCeil(area.right, ratio) - logicalLeft,
+                  logicalCeil(area.bottom, ratio) - logicalTop));
 }
 
 void ImageCanvas::placeScrollBars() {
@@ -113,47 +125,30 @@ void ImageCanvas::placeScrollBars() {
     }
 }
 
-QImage ImageCanvas::render(const PixelRect& area) const {
-    QImage pixels(area.width(), area.height(), QImage::Format_RGB32);
-    pixels.setDevicePixelRatio(devicePixelRatioF());
-    if (!buffer_) {
-        pixels.fill(Qt::white);
-        return pixels;
-    }
+void ImageCanvas::render(const PixelRect& area) {
     const PixelRect content{area.left + view_.scrollX, area.top + view_.scrollY,
                             area.right + view_.scrollX, area.bottom + view_.scrollY};
-    renderView(*buffer_, view_, content, reinterpret_cast<std::uint32_t*>(pixels.bits()),
-               pixels.bytesPerLine() / 4);
-    return pixels;
-}
-
-QImage ImageCanvas::frame() const {
-    return render({0, 0, view_.viewportWidth, view_.viewportHeight});
+    const std::ptrdiff_t stride = shown_.bytesPerLine() / 4;
+    renderView(*buffer_, view_, content,
+               reinterpret_cast<std::uint32_t*>(shown_.bits()) + area.top * stride + area.left,
+               stride);
 }
 
 void ImageCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    const QRect viewport(0, 0, logicalCeil(view_.viewportWidth, ratio),
-                         logicalCeil(view_.viewportHeight, ratio));
-    // Only what the windowing system asks for is rendered: after a pointer
-    // move that is the frame's old and new squares.
+    const QRect viewport(QPoint(0, 0), shown_.deviceIndependentSize().toSize());
     for (const QRect& logical : event->region()) {
-        const QRect shown = logical & viewport;
-        if (shown.isEmpty()) continue;
-        // Where the scale doesn't divide the viewport, its last logical
-        // pixel reaches a little past it; that sliver shows what lies there.
-        const PixelRect area{int(std::floor(shown.left() * ratio)),
-                             int(std::floor(shown.top() * ratio)),
-                             int(std::ceil((shown.right() + 1) * ratio - 1e-9)),
-                             int(std::ceil((shown.bottom() + 1) * ratio - 1e-9))};
-        if (area.empty()) continue;
-        painter.drawImage(QPointF(area.left / ratio, area.top / ratio), render(area));
+        const QRect part = logical & viewport;
+        if (!part.isEmpty())
+            painter.drawImage(QPointF(part.topLeft()), shown_,
+                              QRectF(part.left() * ratio, part.top() * ratio,
+                                     part.width() * ratio, part.height() * ratio));
     }
     // Beside the viewport there are only the scroll bars and the corner
-    // between them.
+    // between them; before anything is shown, all of the canvas is white.
     for (const QRect& rest : event->region() - QRegion(viewport))
-        painter.fillRect(rest, palette().window());
+        painter.fillRect(rest, buffer_ ? palette().window() : QBrush(Qt::white));
 }
 
 CanvasEvent ImageCanvas::canvasEventAt(CanvasEventKind kind, QPointF position,

@@ -30,7 +30,7 @@ public:
     // The buffer must outlive the canvas or the next present.
     void present(const CanvasBuffer& buffer, const CanvasView& view, const PixelRect& changed);
     // What the viewport shows, one pixel per device pixel.
-    QImage frame() const;
+    const QImage& frame() const { return shown_; }
 
     QSize sizeHint() const override;
 
@@ -59,10 +59,13 @@ private:
     CanvasEvent canvasEventAt(CanvasEventKind kind, QPointF position,
                               Qt::MouseButtons buttons) const;
     void placeScrollBars();
-    // The viewport's device pixels `area`, rendered.
-    QImage render(const PixelRect& area) const;
+    // Renders the viewport's device pixels `area` into shown_.
+    void render(const PixelRect& area);
 
     QSize deviceSize_;
+    // The viewport as last rendered, in device pixels: paint events that
+    // only uncover the window copy from it instead of rendering again.
+    QImage shown_;
     const CanvasBuffer* buffer_ = nullptr;
     CanvasView view_;
     QScrollBar* horizontal_;

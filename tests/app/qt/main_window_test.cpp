@@ -396,7 +396,10 @@ QImage onScreen(QWidget* window, ImageCanvas* canvas, QSize viewport) {
     QPaintDevice* store = window->backingStore()->paintDevice();
     if (store->devType() != QInternal::Image) return {};
     const QPoint at = canvas->mapTo(window, QPoint(0, 0)) * ratioOf(window);
-    return static_cast<QImage*>(store)->copy(QRect(at, viewport)).convertToFormat(QImage::Format_RGB32);
+    QImage part =
+        static_cast<QImage*>(store)->copy(QRect(at, viewport)).convertToFormat(QImage::Format_RGB32);
+    part.setDevicePixelRatio(canvas->devicePixelRatioF());
+    return part;
 }
 
 // A pointer move delivered as it is, whether or not the pointer was there
@@ -563,8 +566,18 @@ void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes() {
             moveOver(canvas, at);
         }
     }
+    QImage full(viewport, QImage::Format_RGB32);
+    const Shell& shell = window_->shell();
+    const CanvasView view = shell.canvasView();
+    renderView(shell.canvas, view,
+               {view.scrollX, view.scrollY, view.scrollX + viewport.width(),
+                view.scrollY + viewport.height()},
+               reinterpret_cast<std::uint32_t*>(full.bits()), full.bytesPerLine() / 4);
+    full.setDevicePixelRatio(canvas->frame().devicePixelRatio());
+    QCOMPARE(canvas->frame().copy(QRect(QPoint(0, 0), viewport)), full);
     const QImage shown = onScreen(window_.get(), canvas, viewport);
     if (shown.isNull()) QSKIP("this platform keeps the window's pixels out of reach");
+    QCOMPARE(shown, full);
 }
 
 }  // namespace tessary
