@@ -120,7 +120,11 @@ await ${screenWidth}x$screenHeight windowSize
 xdotool key --clearmodifiers ctrl+9
 await "$fittedSize" windowSize
 
-xdotool key Escape
+# Held until the program has seen it down: a press released again before the
+# program gets to it (as while it repaints the fitted view) doesn't count.
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
 status=0
 wait "$app" || status=$?
 app=
