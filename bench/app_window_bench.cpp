@@ -106,7 +106,10 @@ BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
 void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
     QuietWindow window;
     window.startUp(std::nullopt);
-    if (!QTest::qWaitForWindowExposed(&window)) state.SkipWithError("the window never showed");
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     Shell& shell = window.shell();
     photoPath();
     for (auto _ : state) {
