@@ -16,6 +16,7 @@ enum class EventKind : int {
     FilesDropped = 13106,
     CloseRequest = 13116,  // the close button, Alt+F4, the system menu
     MouseWheel = 522,
+    ViewScrolled = 13120,  // a scroll bar moved by the user
 };
 
 // One event with the data its handler reads; the fields of other kinds stay
@@ -28,12 +29,15 @@ struct AppEvent {
     // itself hold one.
     std::vector<std::string> droppedPaths;
     std::uint32_t wheelWord = 0;
+    int scrollX = 0;  // the zoomed canvas's pixel the scroll bars put at the top-left
+    int scrollY = 0;
 
     static AppEvent menu(int commandId);
     static AppEvent canvasInput(const CanvasEvent& event);
     static AppEvent drop(std::vector<std::string> paths);
     static AppEvent wheel(std::uint32_t word);
     static AppEvent closeRequest();
+    static AppEvent scroll(int x, int y);
 };
 
 }  // namespace tessary

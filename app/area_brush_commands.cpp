@@ -27,9 +27,10 @@ void onCanvasEvent(Shell& shell, const CanvasEvent& event) {
     if (event.kind != CanvasEventKind::MouseMove &&
         event.kind != CanvasEventKind::LeftButtonDown)
         return;
-    moveBrush(shell.state, event.mouseX, event.mouseY, (event.buttons & LeftButton) != 0);
+    const auto painted =
+        moveBrush(shell.state, event.mouseX, event.mouseY, (event.buttons & LeftButton) != 0);
     // The frame follows the pointer whether or not anything was painted.
-    shell.redrawWithBrush();
+    shell.redrawWithBrush(painted);
 }
 
 }  // namespace tessary

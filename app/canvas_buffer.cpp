@@ -39,4 +39,15 @@ DrawingTarget CanvasBuffer::output(std::function<void()> present) {
     return target;
 }
 
+DrawingTarget CanvasBuffer::output(const PixelRect& area, std::function<void()> present) {
+    DrawingTarget target = output(std::move(present));
+    // Rows are stored bottom first, so the area's first stored row is its
+    // bottom one.
+    target.pixels += std::ptrdiff_t(pixels_.height - area.bottom) * target.pitch +
+                     std::ptrdiff_t(area.left) * 3;
+    target.width = area.width();
+    target.height = area.height();
+    return target;
+}
+
 }  // namespace tessary

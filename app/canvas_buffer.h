@@ -4,6 +4,7 @@
 
 #include "engine/drawing.h"
 #include "engine/image.h"
+#include "engine/pixel_rect.h"
 
 namespace tessary {
 
@@ -29,6 +30,11 @@ public:
 
     // A drawing target on the buffer whose stopDrawing runs `present`.
     DrawingTarget output(std::function<void()> present);
+    // The same on the part `area` of the buffer, which must lie within it:
+    // its (0, 0) is the area's top-left pixel and drawing is clipped to it,
+    // so drawing there gives the area's pixels of the same drawing made on
+    // the whole buffer.
+    DrawingTarget output(const PixelRect& area, std::function<void()> present);
 
 private:
     Image pixels_;

@@ -99,7 +99,9 @@ void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps) {
 
 // Each device pixel is the average of the canvas pixels it covers, each
 // weighted by the part it covers, rounded to nearest; in whole numbers, so
-// the same pixel always comes out the same.
+// the same pixel always comes out the same. The weights of a pixel are the
+// products of its column's and its row's, so each device row first sums its
+// canvas rows byte by byte, then each device pixel sums its columns of that.
 void renderReduced(const Image& pixels, Zoom zoom, const PixelRect& area, std::uint32_t* target,
                    std::ptrdiff_t stride) {
     const std::size_t width = std::size_t(area.width());
@@ -115,31 +117,38 @@ void renderReduced(const Image& pixels, Zoom zoom, const PixelRect& area, std::u
         columnWeight[i] = total;
     }
     columnStart[width] = columnTaps.size();
+    const int firstColumn = columnTaps.empty() ? 0 : columnTaps.front().index;
+    const std::size_t spanBytes =
+        columnTaps.empty() ? 0 : std::size_t(columnTaps.back().index + 1 - firstColumn) * 3;
+    for (Tap& tap : columnTaps) tap.index = (tap.index - firstColumn) * 3;
 
+    // Dividing by a pixel's total weight is multiplying by a rounded-up
+    // reciprocal: the weights along each direction add up to at most the
+    // denominator, so a total is at most 256 and a sum below 2^17, where
+    // (n * ceil(2^32 / d)) >> 32 is exactly n / d.
+    const std::uint32_t largestTotal = std::uint32_t(zoom.denominator * zoom.denominator);
+    std::vector<std::uint64_t> reciprocal(largestTotal + 1);
+    for (std::uint64_t d = 1; d <= largestTotal; ++d)
+        reciprocal[d] = ((std::uint64_t(1) << 32) + d - 1) / d;
+
+    // A row sum is at most the denominator times 255, which 16 bits hold;
+    // narrow sums let the byte loop below take twice the bytes per step.
     std::vector<Tap> rowTaps;
-    std::vector<std::uint32_t> sums(width * 3);
+    std::vector<std::uint16_t> rowSums(spanBytes);
     for (int y = area.top; y < area.bottom; ++y, target += stride) {
         rowTaps.clear();
         tapsUnder(y, zoom, pixels.height, rowTaps);
-        std::fill(sums.begin(), sums.end(), 0u);
+        std::fill(rowSums.begin(), rowSums.end(), std::uint16_t(0));
         std::uint32_t rowWeight = 0;
         for (const Tap& row : rowTaps) {
             rowWeight += std::uint32_t(row.weight);
-            const std::uint8_t* source = pixels.row(row.index);
-            for (std::size_t i = 0; i < width; ++i) {
-                std::uint32_t blue = 0, green = 0, red = 0;
-                for (std::size_t t = columnStart[i]; t < columnStart[i + 1]; ++t) {
-                    const std::uint8_t* p = source + std::ptrdiff_t(columnTaps[t].index) * 3;
-                    const std::uint32_t weight = std::uint32_t(columnTaps[t].weight);
-                    blue += weight * p[0];
-                    green += weight * p[1];
-                    red += weight * p[2];
-                }
-                const std::uint32_t weight = std::uint32_t(row.weight);
-                sums[3 * i] += weight * blue;
-                sums[3 * i + 1] += weight * green;
-                sums[3 * i + 2] += weight * red;
-            }
+            const std::uint8_t* source = pixels.row(row.index) + std::ptrdiff_t(firstColumn) * 3;
+            const auto weight = std::uint16_t(row.weight);
+            if (weight == 1)
+                for (std::size_t b = 0; b < spanBytes; ++b) rowSums[b] += source[b];
+            else
+                for (std::size_t b = 0; b < spanBytes; ++b)
+                    rowSums[b] = std::uint16_t(rowSums[b] + weight * source[b]);
         }
         for (std::size_t i = 0; i < width; ++i) {
             const std::uint32_t total = columnWeight[i] * rowWeight;
@@ -147,10 +156,29 @@ void renderReduced(const Image& pixels, Zoom zoom, const PixelRect& area, std::u
                 target[i] = kWhitePixel;
                 continue;
             }
-            const auto average = [&](std::size_t channel) {
-                return (sums[3 * i + channel] + total / 2) / total;
+            std::uint32_t blue = 0, green = 0, red = 0;
+            if (zoom.numerator == 1) {
+                // Whole canvas pixels only, side by side, each of weight 1.
+                const std::uint16_t* sums = &rowSums[std::size_t(columnTaps[columnStart[i]].index)];
+                for (std::size_t t = columnStart[i]; t < columnStart[i + 1]; ++t, sums += 3) {
+                    blue += sums[0];
+                    green += sums[1];
+                    red += sums[2];
+                }
+            } else {
+                for (std::size_t t = columnStart[i]; t < columnStart[i + 1]; ++t) {
+                    const std::uint16_t* sums = &rowSums[std::size_t(columnTaps[t].index)];
+                    const std::uint32_t weight = std::uint32_t(columnTaps[t].weight);
+                    blue += weight * sums[0];
+                    green += weight * sums[1];
+                    red += weight * sums[2];
+                }
+            }
+            const std::uint64_t inverse = reciprocal[total];
+            const auto average = [&](std::uint32_t sum) {
+                return std::uint32_t(((sum + total / 2) * inverse) >> 32);
             };
-            target[i] = kOpaque | average(2) << 16 | average(1) << 8 | average(0);
+            target[i] = kOpaque | average(red) << 16 | average(green) << 8 | average(blue);
         }
     }
 }

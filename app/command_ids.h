@@ -12,6 +12,12 @@ enum CommandId : int {
     CmdMosaicArea = 4,
     CmdGrayAll = 5,
     CmdGrayArea = 6,
+    // The view's commands: shortcuts, and entries of menus other than the
+    // menu bar.
+    CmdZoomIn = 7,
+    CmdZoomOut = 8,
+    CmdActualSize = 9,
+    CmdFitToScreen = 10,
     // Reached by their shortcuts and the canvas's context menu only.
     CmdUndo = 11,
     CmdRedo = 12,
@@ -21,5 +27,8 @@ enum CommandId : int {
     // Reached from the canvas's context menu only.
     CmdCoverArea = 16,
 };
+
+// One past the largest id: the size of a table indexed by command id.
+inline constexpr int kCommandCount = CmdCoverArea + 1;
 
 }  // namespace tessary

@@ -11,6 +11,7 @@
 #include "app/open_image.h"
 #include "app/save_as.h"
 #include "app/save_image.h"
+#include "app/view_commands.h"
 
 namespace tessary {
 
@@ -47,6 +48,14 @@ AppEvent AppEvent::closeRequest() {
     return event;
 }
 
+AppEvent AppEvent::scroll(int x, int y) {
+    AppEvent event;
+    event.kind = EventKind::ViewScrolled;
+    event.scrollX = x;
+    event.scrollY = y;
+    return event;
+}
+
 namespace {
 
 using CommandHandler = void (*)(Shell&);
@@ -54,7 +63,7 @@ using CommandHandler = void (*)(Shell&);
 // The one place where a command id meets its handler; menu entries and
 // shortcuts only deliver the id.
 constexpr auto kCommandHandlers = [] {
-    std::array<CommandHandler, CmdCoverArea + 1> table{};
+    std::array<CommandHandler, kCommandCount> table{};
     table[CmdOpen] = openCommand;
     table[CmdSave] = saveCommand;
     table[CmdQuit] = shutdown;
@@ -63,6 +72,10 @@ constexpr auto kCommandHandlers = [] {
     table[CmdGrayAll] = grayAllCommand;
     table[CmdGrayArea] = [](Shell& shell) { selectAreaTool(shell, CmdGrayArea); };
     table[CmdCoverArea] = [](Shell& shell) { selectAreaTool(shell, CmdCoverArea); };
+    table[CmdZoomIn] = zoomIn;
+    table[CmdZoomOut] = zoomOut;
+    table[CmdActualSize] = zoomToActualSize;
+    table[CmdFitToScreen] = zoomToFitScreen;
     table[CmdUndo] = undoCommand;
     table[CmdRedo] = redoCommand;
     table[CmdCopy] = copyCommand;
@@ -84,7 +97,7 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
         runCommand(shell, event.commandId);
         break;
     case EventKind::CanvasInput:
-        onCanvasEvent(shell, event.canvas);
+        onViewInput(shell, event.canvas);
         break;
     case EventKind::FilesDropped:
         if (event.droppedPaths.empty()) break;
@@ -96,6 +109,9 @@ void dispatchEvent(Shell& shell, const AppEvent& event) {
         break;
     case EventKind::CloseRequest:
         shutdown(shell);
+        break;
+    case EventKind::ViewScrolled:
+        scrollView(shell, event.scrollX, event.scrollY);
         break;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/view_commands.h"
+#include "app/window_fit.h"
 #include "engine/codecs/image_reader.h"
 
 namespace tessary {
@@ -42,14 +44,31 @@ void fitToOpenedPicture(Shell& shell) {
     const int width = imageWidth(shell.state.images, workImage);
     const int height = imageHeight(shell.state.images, workImage);
     const ScreenSize desktop = shell.platform.desktopSize();
-    // The picture is still shown, reaching past the screen's edges, and Save
-    // still writes over its file.
-    if (desktop.width < width || desktop.height < height)
-        shell.platform.showError("Can't fit to desktop");
-    shell.platform.moveWindow(fittedOrigin(desktop.width, width),
-                              fittedOrigin(desktop.height, height));
+    const bool fits = desktop.width >= width && desktop.height >= height;
+    if (!fits) shell.platform.showError("Can't fit to desktop");
     shell.canvas.resize(width, height);
-    shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
+    ViewState& view = shell.view;
+    view.frame.reset();
+    view.panning = false;
+    view.scrollX = view.scrollY = 0;
+    if (!fits) {
+        // A window of the picture's size would leave the menus and most of
+        // the picture out of reach, so the picture is shown smaller instead,
+        // at the largest step at which the whole window fits. Save still
+        // writes over its file.
+        const ScreenRect available = shell.platform.availableArea();
+        layOutAtZoomStep(shell, fittingZoomStep(width, height,
+                                                {available.width, available.height},
+                                                shell.platform.windowChrome()));
+        view.scrollX = view.scrollY = 0;
+    } else {
+        view.zoomStep = kActualSizeStep;
+        view.viewportWidth = shell.canvas.width();
+        view.viewportHeight = shell.canvas.height();
+        shell.platform.moveWindow(fittedOrigin(desktop.width, width),
+                                  fittedOrigin(desktop.height, height));
+        shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
+    }
     shell.history.clear();
 }
 

@@ -10,6 +10,8 @@
 namespace tessary {
 
 class CanvasBuffer;
+struct CanvasView;
+struct PixelRect;
 struct Image;
 
 // Everything the window's handlers ask of the screen, so that each of them
@@ -39,6 +41,12 @@ public:
 
     // The whole primary screen, the taskbar's area included.
     virtual ScreenSize desktopSize() = 0;
+    // The part of the primary screen a window may cover: less its task bars
+    // and docks.
+    virtual ScreenRect availableArea() = 0;
+    // What the window, with its menu bar, puts around the canvas; the menu
+    // bar counts even before it is built.
+    virtual WindowChrome windowChrome() = 0;
     // Puts the top-left corner of the window's outer frame at (x, y).
     virtual void moveWindow(int x, int y) = 0;
     // The canvas, and with it the window's area below the menu bar, becomes
@@ -47,8 +55,11 @@ public:
     virtual void setTitle(const std::string& title) = 0;
     virtual void setMenuCheck(int commandId, bool checked) = 0;
 
-    // Puts the buffer on screen before returning: every repaint is seen at once.
-    virtual void showCanvas(const CanvasBuffer& canvas) = 0;
+    // Shows the buffer as `view` says, and puts the pixels `changed` of the
+    // zoomed canvas on screen before returning: every repaint is seen at
+    // once. Only what is in the viewport need be painted.
+    virtual void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
+                            const PixelRect& changed) = 0;
 
     // Ends the program with exit code 0 once the current handler returns.
     virtual void quit() = 0;

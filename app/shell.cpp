@@ -4,21 +4,66 @@
 
 namespace tessary {
 
-void Shell::redrawCanvas() {
-    startDrawing(canvas.output([this] { platform.showCanvas(canvas); }));
-    drawImage(imageRef(state.images, workImage), 0, 0);
+CanvasView Shell::canvasView() const {
+    CanvasView shown;
+    shown.zoom = view.zoom();
+    shown.contentWidth = zoomedLength(canvas.width(), shown.zoom);
+    shown.contentHeight = zoomedLength(canvas.height(), shown.zoom);
+    shown.viewportWidth = view.viewportWidth;
+    shown.viewportHeight = view.viewportHeight;
+    shown.scrollX = view.scrollX;
+    shown.scrollY = view.scrollY;
+    // At zoom 1 the frame is in the buffer itself.
+    if (view.frame && shown.zoom != Zoom{}) shown.outline = deviceRect(*view.frame, shown.zoom);
+    return shown;
+}
+
+void Shell::repaint(const PixelRect& changed, bool withFrame) {
+    const Image* picture = imageRef(state.images, workImage);
+    const int span = state.brushSpan();
+    view.frame.reset();
+    if (withFrame && picture)
+        view.frame = PixelRect{state.brushX, state.brushY, state.brushX + span,
+                               state.brushY + span};
+    // Cut to the zoomed canvas only after zooming: below 1 the last device
+    // pixel also covers canvas past the edge, where a frame's edge may lie.
+    const CanvasView shown = canvasView();
+    const PixelRect onScreen =
+        clippedTo(deviceRect(changed, shown.zoom), shown.contentWidth, shown.contentHeight);
+    auto present = [this, onScreen] { platform.showCanvas(canvas, canvasView(), onScreen); };
+    const PixelRect area = clippedTo(changed, canvas.width(), canvas.height());
+    if (area.empty()) return present();
+    if (area.width() == canvas.width() && area.height() == canvas.height())
+        wholePicture_ = picture ? picture->pixels.data() : nullptr;
+    startDrawing(canvas.output(area, present));
+    drawImage(picture, -area.left, -area.top);
+    if (view.frame && view.zoom() == Zoom{}) {
+        setDrawingMode(Xor | Outlined);
+        drawBox(state.brushX - area.left, state.brushY - area.top, span, span, kWhite);
+    }
     stopDrawing();
 }
 
-void Shell::redrawWithBrush() {
+void Shell::redrawCanvas() { repaint({0, 0, canvas.width(), canvas.height()}, false); }
+
+void Shell::redrawWithBrush(const std::optional<PixelRect>& painted) {
     const Image* picture = imageRef(state.images, workImage);
-    startDrawing(canvas.output([this] { platform.showCanvas(canvas); }));
-    drawImage(picture, 0, 0);
-    if (picture) {
-        setDrawingMode(Xor | Outlined);
-        drawBox(state.brushX, state.brushY, state.brushSpan(), state.brushSpan(), kWhite);
-    }
-    stopDrawing();
+    if (!picture) return repaint(view.frame.value_or(PixelRect{}), false);
+    // A draw-only picture is blended onto the buffer rather than copied, so
+    // only a whole redraw blends it the same everywhere.
+    if (picture->drawOnly || picture->pixels.data() != wholePicture_)
+        return repaint({0, 0, canvas.width(), canvas.height()}, true);
+    const int span = state.brushSpan();
+    const PixelRect frame{state.brushX, state.brushY, state.brushX + span, state.brushY + span};
+    repaint(changedByEvent(view.frame, frame, painted), true);
+}
+
+void Shell::takeFrameOff() {
+    if (view.frame) repaint(*view.frame, false);
+}
+
+void Shell::redrawView() {
+    repaint({0, 0, canvas.width(), canvas.height()}, view.frame.has_value());
 }
 
 }  // namespace tessary

@@ -1,30 +1,60 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "app/app_state.h"
 #include "app/canvas_buffer.h"
+#include "app/canvas_view.h"
 #include "app/edit_history.h"
 #include "app/platform.h"
+#include "app/view_state.h"
+#include "engine/pixel_rect.h"
 
 namespace tessary {
 
 // The window's Qt-free half: the state the handlers share, the canvas buffer
-// they draw into and the platform that puts both on screen. The tools change
-// the pictures only; the handlers repaint through it.
+// they draw into, how it is viewed, and the platform that puts it on screen.
+// The tools change the pictures only; the handlers repaint through it.
 class Shell {
 public:
     explicit Shell(Platform& platform) : platform(platform) {}
 
     AppState state;
     CanvasBuffer canvas{kStartCanvasWidth, kStartCanvasHeight};
+    ViewState view;
     Platform& platform;
     EditHistory history{workImage};
 
-    // workImage at (0, 0) into the canvas buffer, then on screen.
+    // workImage at (0, 0) into the whole canvas buffer, then on screen; the
+    // brush frame is gone.
     void redrawCanvas();
     // The same with the brush frame inverted around the square at (brushX,
-    // brushY). With no picture there is nothing the brush could paint, so no
-    // frame is drawn either: frames would pile up on the never-cleared buffer.
-    void redrawWithBrush();
+    // brushY). Only what can have changed is drawn anew: the square where the
+    // frame was, the square where it goes, and `painted`, the part of the
+    // picture the brush changed. With no picture there is nothing the brush
+    // could paint, so no frame is drawn either: frames would pile up on the
+    // never-cleared buffer.
+    void redrawWithBrush(const std::optional<PixelRect>& painted = std::nullopt);
+    // Takes the brush frame off the canvas, where there is one.
+    void takeFrameOff();
+    // Shows the whole view again, as after a change of zoom or scrolling;
+    // the frame stays where it is.
+    void redrawView();
+
+    // How the buffer is to be shown now.
+    CanvasView canvasView() const;
+
+private:
+    // workImage into the part of the buffer `changed` covers, the frame at
+    // (brushX, brushY) where `withFrame`, and what that changes on screen.
+    void repaint(const PixelRect& changed, bool withFrame);
+
+    // The pixels of the picture the buffer was last drawn from whole. A
+    // repaint of only what changed is right only when the rest of the buffer
+    // already holds that very picture; any other picture, as one put straight
+    // into its slot, is drawn whole first.
+    const std::uint8_t* wholePicture_ = nullptr;
 };
 
 }  // namespace tessary

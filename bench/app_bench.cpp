@@ -1,41 +1,70 @@
-// One pointer event over a full-HD picture, as the window handles it: the
-// brush snaps, paints a mosaic square at the largest block size and the whole
-// canvas buffer is redrawn with the frame. No screen: the platform only counts.
+// One pointer event as the window's core handles it: the brush snaps, paints
+// a mosaic square at the largest block size and the canvas buffer is redrawn
+// where the frame was and is. No screen: the platform only counts. Arguments:
+// the picture's width and height.
 #include <benchmark/benchmark.h>
 
 #include "app/event_dispatch.h"
+#include "app/canvas_view.h"
 #include "bench/busy_picture.h"
 #include "bench/silent_platform.h"
+#include "engine/drawing.h"
 
 namespace tessary {
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-
-// The pointer wanders over the picture so that no two squares are alike.
-CanvasEvent wanderingPointer(int step, int buttons) {
-    return {CanvasEventKind::MouseMove, 40 + (step * 37) % (kWidth - 200),
-            40 + (step * 23) % (kHeight - 200), buttons};
-}
-
 void runEvents(benchmark::State& state, int buttons) {
+    const int width = int(state.range(0)), height = int(state.range(1));
     SilentPlatform platform;
     Shell shell(platform);
-    shell.state.images.put(workImage, busyPicture(kWidth, kHeight, 24));
-    shell.canvas.resize(kWidth, kHeight);
+    shell.state.images.put(workImage, busyPicture(width, height, 24));
+    shell.canvas.resize(width, height);
+    shell.redrawCanvas();
     shell.state.blockSize = 15;
+    // The pointer wanders over the picture so that no two squares are alike.
     int step = 0;
-    for (auto _ : state)
-        dispatchEvent(shell, AppEvent::canvasInput(wanderingPointer(step++, buttons)));
+    for (auto _ : state) {
+        const CanvasEvent event{CanvasEventKind::MouseMove, 40 + (step * 37) % (width - 200),
+                                40 + (step * 23) % (height - 200), buttons};
+        ++step;
+        dispatchEvent(shell, AppEvent::canvasInput(event));
+    }
 }
 
 void BM_CanvasEventMosaicStroke(benchmark::State& state) { runEvents(state, LeftButton); }
-BENCHMARK(BM_CanvasEventMosaicStroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasEventMosaicStroke)
+    ->Args({1920, 1080})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond);
 
 // The frame alone, for comparison: what every pointer move costs.
 void BM_CanvasEventFrameOnly(benchmark::State& state) { runEvents(state, 0); }
-BENCHMARK(BM_CanvasEventFrameOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanvasEventFrameOnly)
+    ->Args({1920, 1080})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond);
+
+// What opening a large photo adds to decoding it: the whole view at the
+// step that fits a full-HD screen, rendered once. Arguments: the zoom step's
+// numerator and denominator.
+void BM_RenderWholeReducedView(benchmark::State& state) {
+    CanvasBuffer canvas(6000, 4000);
+    startDrawing(canvas.output(nullptr));
+    Image picture = busyPicture(6000, 4000, 24);
+    drawImage(&picture, 0, 0);
+    stopDrawing();
+    CanvasView view;
+    view.zoom = {int(state.range(0)), int(state.range(1))};
+    view.contentWidth = view.viewportWidth = zoomedLength(6000, view.zoom);
+    view.contentHeight = view.viewportHeight = zoomedLength(4000, view.zoom);
+    std::vector<std::uint32_t> screen(std::size_t(view.contentWidth) * std::size_t(view.contentHeight));
+    for (auto _ : state) {
+        renderView(canvas, view, {0, 0, view.contentWidth, view.contentHeight}, screen.data(),
+                   view.contentWidth);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_RenderWholeReducedView)->Args({1, 4})->Args({2, 3})->Args({1, 16})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary

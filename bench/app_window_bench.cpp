@@ -1,43 +1,127 @@
-// The same pointer event with the real window: the canvas is painted and
-// handed to the window system before the handler returns. Needs an X server,
-// for instance: xvfb-run -s "-screen 0 2560x1600x24" build/release/bench/app_window_bench
+// The window's side of a pointer event, with the real window: the canvas is
+// painted and handed to the window system before the handler returns. Only
+// what the event changed is repainted, so the time should not grow with the
+// picture's size, at any zoom. And opening a large photo to a shown, fitted
+// window beside decoding it alone. Needs an X server of a full-HD screen:
+//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/app_window_bench
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 
 #include "app/event_dispatch.h"
+#include "app/open_image.h"
 #include "app/qt/main_window.h"
+#include "app/view_commands.h"
+#include "bench/busy_picture.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
 
 namespace tessary {
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+// The window without its modal message: a picture larger than the screen
+// would otherwise wait for someone to press OK.
+class QuietWindow : public MainWindow {
+public:
+    void showError(const std::string&) override {}
+};
 
+// Arguments: picture width, height and zoom step.
 void BM_WindowCanvasEventMosaicStroke(benchmark::State& state) {
-    MainWindow window;
+    const int width = int(state.range(0)), height = int(state.range(1));
+    QuietWindow window;
     window.startUp(std::nullopt);
-    QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
     Shell& shell = window.shell();
-    Image picture = *createImage(kWidth, kHeight, 24);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] = std::uint8_t(i * 7 + i / 4099);
-    shell.state.images.put(workImage, std::move(picture));
-    shell.canvas.resize(kWidth, kHeight);
-    window.resizeCanvas(kWidth, kHeight);
+    shell.state.images.put(workImage, busyPicture(width, height, 24));
+    shell.canvas.resize(width, height);
+    showAtZoomStep(shell, int(state.range(2)));
+    shell.redrawCanvas();
     shell.state.blockSize = 15;
     QCoreApplication::processEvents();
+    // The pointer strokes over the part of the view on screen, a few device
+    // pixels per event as a hand moves it.
+    const int spanX = std::max(shell.view.viewportWidth - 40, 1);
+    const int spanY = std::max(shell.view.viewportHeight - 40, 1);
     int step = 0;
     for (auto _ : state) {
-        const CanvasEvent event{CanvasEventKind::MouseMove, 40 + (step * 37) % (kWidth - 200),
-                                40 + (step * 23) % (kHeight - 200), LeftButton};
+        const CanvasEvent event{CanvasEventKind::MouseMove, 20 + (step * 9) % spanX,
+                                20 + (step * 5) % spanY, LeftButton};
         ++step;
         dispatchEvent(shell, AppEvent::canvasInput(event));
     }
+    state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
+                   std::to_string(shell.view.zoom().denominator));
     shell.state.images = ImageStore();
 }
-BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Unit(benchmark::kMillisecond);
+
+void zoomSteps(benchmark::internal::Benchmark* benchmark) {
+    for (const auto& size : {std::pair{1920, 1080}, std::pair{6000, 4000}})
+        for (int step = 0; step < kZoomStepCount; ++step)
+            benchmark->Args({size.first, size.second, step});
+}
+BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Apply(zoomSteps)->Unit(benchmark::kMillisecond);
+
+// A smooth 6000x4000 photo-like picture saved as JPEG once for both below.
+const std::string& photoPath() {
+    static const std::string path = [] {
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "tessary-bench-photo.jpg").string();
+        Image picture = *createImage(6000, 4000, 24);
+        for (int y = 0; y < 4000; ++y) {
+            std::uint8_t* row = picture.row(y);
+            for (int x = 0; x < 6000; ++x) {
+                row[3 * x] = std::uint8_t(128 + 127 * std::sin(x / 210.0 + y / 530.0));
+                row[3 * x + 1] = std::uint8_t(y * 255 / 3999);
+                row[3 * x + 2] = std::uint8_t(128 + 127 * std::cos(x * y / 900000.0));
+            }
+        }
+        ImageStore store;
+        store.put(0, std::move(picture));
+        if (!saveImage(store, 0, file, ImageFormat::Jpeg)) std::fprintf(stderr, "can't write %s\n", file.c_str());
+        return file;
+    }();
+    return path;
+}
+
+void BM_DecodePhotoJpeg(benchmark::State& state) {
+    photoPath();
+    ImageStore store;
+    for (auto _ : state) {
+        if (!loadImage(store, 0, photoPath())) state.SkipWithError("can't read the photo");
+        store.clear(0);
+    }
+}
+BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
+
+// The same file to a window fitted to the screen and painted.
+void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
+    QuietWindow window;
+    window.startUp(std::nullopt);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
+    Shell& shell = window.shell();
+    photoPath();
+    for (auto _ : state) {
+        openImageFile(shell, photoPath());
+        shell.redrawCanvas();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
+                   std::to_string(shell.view.zoom().denominator));
+    shell.state.images = ImageStore();
+}
+BENCHMARK(BM_OpenPhotoToFittedWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary
@@ -47,5 +131,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::filesystem::remove(std::filesystem::temp_directory_path() / "tessary-bench-photo.jpg");
     return 0;
 }

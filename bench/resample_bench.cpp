@@ -90,6 +90,7 @@ BENCHMARK(BM_CubicShrinkPhoto32)
     ->ArgsProduct({{int(InstructionSet::Avx512), int(InstructionSet::Avx2),
                     int(InstructionSet::Baseline)},
                    {0, 1}})
+    ->ArgNames({"set", "threads"})
     ->Apply(sideBySide);
 
 void BM_AreaAveragePhoto24(benchmark::State& state) {

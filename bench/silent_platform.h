@@ -17,11 +17,15 @@ struct SilentPlatform : Platform {
     bool clipboardHasPicture() override { return false; }
     void showError(const std::string&) override {}
     ScreenSize desktopSize() override { return {3840, 2160}; }
+    ScreenRect availableArea() override { return {0, 0, 3840, 2160}; }
+    WindowChrome windowChrome() override { return {}; }
     void moveWindow(int, int) override {}
     void resizeCanvas(int, int) override {}
     void setTitle(const std::string&) override {}
     void setMenuCheck(int, bool) override {}
-    void showCanvas(const CanvasBuffer&) override { benchmark::ClobberMemory(); }
+    void showCanvas(const CanvasBuffer&, const CanvasView&, const PixelRect&) override {
+        benchmark::ClobberMemory();
+    }
     void quit() override {}
 };
 

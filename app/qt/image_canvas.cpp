@@ -8,9 +8,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QUrl>
 #include <cmath>
-#include <cstring>
 
 namespace tessary {
 
@@ -29,30 +30,6 @@ bool acceptsDrop(const QDropEvent& event) {
     return event.mimeData()->hasUrls() && (event.possibleActions() & Qt::CopyAction);
 }
 
-std::uint32_t load32(const std::uint8_t* bytes) {
-    std::uint32_t word;
-    std::memcpy(&word, bytes, 4);
-    return word;
-}
-
-// One row of blue, green, red bytes as opaque 32-bit pixels. This runs for
-// the whole canvas on every pointer move, so four pixels are taken from three
-// little-endian words at a time instead of byte by byte.
-void toScreenRow(const std::uint8_t* source, QRgb* target, int width) {
-    constexpr std::uint32_t opaque = 0xFF000000u;
-    int x = 0;
-    for (; x + 4 <= width; x += 4, source += 12) {
-        const std::uint32_t a = load32(source), b = load32(source + 4), c = load32(source + 8);
-        target[x] = a | opaque;
-        target[x + 1] = a >> 24 | b << 8 | opaque;
-        target[x + 2] = b >> 16 | c << 16 | opaque;
-        target[x + 3] = c >> 8 | opaque;
-    }
-    for (; x < width; ++x, source += 3)
-        target[x] =
-            opaque | std::uint32_t(source[2]) << 16 | std::uint32_t(source[1]) << 8 | source[0];
-}
-
 }  // namespace
 
 int devicePixelOf(qreal logical, qreal devicePixelRatio) {
@@ -61,11 +38,24 @@ int devicePixelOf(qreal logical, qreal devicePixelRatio) {
     return int(std::floor(logical * devicePixelRatio + 1e-6));
 }
 
-ImageCanvas::ImageCanvas(QWidget* parent) : QWidget(parent) {
+ImageCanvas::ImageCanvas(QWidget* parent)
+    : QWidget(parent),
+      horizontal_(new QScrollBar(Qt::Horizontal, this)),
+      vertical_(new QScrollBar(Qt::Vertical, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
+    for (QScrollBar* bar : {horizontal_, vertical_}) {
+        bar->setFocusPolicy(Qt::NoFocus);
+        bar->hide();
+        // Only the user moves the bars this way: present() sets them with
+        // their signals blocked.
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { emit scrolled(horizontal_->value(), vertical_->value()); });
+    }
+    view_.contentWidth = view_.viewportWidth = kStartCanvasWidth;
+    view_.contentHeight = view_.viewportHeight = kStartCanvasHeight;
     setDeviceSize(kStartCanvasWidth, kStartCanvasHeight);
 }
 
@@ -77,23 +67,88 @@ void ImageCanvas::setDeviceSize(int width, int height) {
 
 QSize ImageCanvas::sizeHint() const { return size(); }
 
-void ImageCanvas::present(const CanvasBuffer& buffer) {
-    const Image& pixels = buffer.pixels();
-    if (frame_.width() != pixels.width || frame_.height() != pixels.height)
-        frame_ = QImage(pixels.width, pixels.height, QImage::Format_RGB32);
-    frame_.setDevicePixelRatio(devicePixelRatioF());
-    // The buffer keeps its rows bottom first; the screen wants them top first.
-    for (int y = 0; y < pixels.height; ++y)
-        toScreenRow(pixels.row(y), reinterpret_cast<QRgb*>(frame_.scanLine(y)), pixels.width);
-    repaint();
+void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
+                          const PixelRect& changed) {
+    const bool moved = view.zoom != view_.zoom || view.scrollX != view_.scrollX ||
+                       view.scrollY != view_.scrollY || view.viewportWidth != view_.viewportWidth ||
+                       view.viewportHeight != view_.viewportHeight || buffer_ != &buffer;
+    buffer_ = &buffer;
+    view_ = view;
+    placeScrollBars();
+    // The viewport in whole logical pixels: where the scale doesn't divide
+    // it, its last logical pixel reaches a little past it, and that sliver
+    // shows what lies there.
+    const qreal ratio = devicePixelRatioF();
+    const QSize shown(qRound(logicalCeil(view.viewportWidth, ratio) * ratio),
+                      qRound(logicalCeil(view.viewportHeight, ratio) * ratio));
+    PixelRect area{0, 0, shown.width(), shown.height()};
+    if (moved || shown_.size() != shown) {
+        shown_ = QImage(shown, QImage::Format_RGB32);
+        shown_.setDevicePixelRatio(ratio);
+    } else {
+        area = {std::max(changed.left - view.scrollX, 0), std::max(changed.top - view.scrollY, 0),
+                std::min(changed.right - view.scrollX, shown.width()),
+                std::min(changed.bottom - view.scrollY, shown.height())};
+    }
+    if (area.empty()) return;
+    render(area);
+    const int logicalLeft = int(std::floor(area.left / ratio));
+    const int logicalTop = int(std::floor(area.top / ratio));
+    repaint(QRect(logicalLeft, logicalTop, logicalCeil(area.right, ratio) - logicalLeft,
+                  logicalCeil(area.bottom, ratio) - logicalTop));
 }
 
-void ImageCanvas::paintEvent(QPaintEvent*) {
+void ImageCanvas::placeScrollBars() {
+    const qreal ratio = devicePixelRatioF();
+    const int viewportWidth = logicalCeil(view_.viewportWidth, ratio);
+    const int viewportHeight = logicalCeil(view_.viewportHeight, ratio);
+    struct Bar {
+        QScrollBar* bar;
+        int content, viewport, scroll;
+        QRect place;
+    } const bars[] = {
+        {horizontal_, view_.contentWidth, view_.viewportWidth, view_.scrollX,
+         QRect(0, viewportHeight, viewportWidth, height() - viewportHeight)},
+        {vertical_, view_.contentHeight, view_.viewportHeight, view_.scrollY,
+         QRect(viewportWidth, 0, width() - viewportWidth, viewportHeight)},
+    };
+    for (const Bar& b : bars) {
+        const QSignalBlocker quiet(b.bar);
+        const bool needed = b.content > b.viewport && !b.place.isEmpty();
+        b.bar->setVisible(needed);
+        if (!needed) continue;
+        b.bar->setGeometry(b.place);
+        b.bar->setRange(0, b.content - b.viewport);
+        b.bar->setPageStep(b.viewport);
+        b.bar->setSingleStep(std::max(b.viewport / 20, 1));
+        b.bar->setValue(b.scroll);
+    }
+}
+
+void ImageCanvas::render(const PixelRect& area) {
+    const PixelRect content{area.left + view_.scrollX, area.top + view_.scrollY,
+                            area.right + view_.scrollX, area.bottom + view_.scrollY};
+    const std::ptrdiff_t stride = shown_.bytesPerLine() / 4;
+    renderView(*buffer_, view_, content,
+               reinterpret_cast<std::uint32_t*>(shown_.bits()) + area.top * stride + area.left,
+               stride);
+}
+
+void ImageCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QSizeF shown = frame_.deviceIndependentSize();
-    if (frame_.isNull() || shown.width() < width() || shown.height() < height())
-        painter.fillRect(rect(), Qt::white);
-    if (!frame_.isNull()) painter.drawImage(QPointF(0, 0), frame_);
+    const qreal ratio = devicePixelRatioF();
+    const QRect viewport(QPoint(0, 0), shown_.deviceIndependentSize().toSize());
+    for (const QRect& logical : event->region()) {
+        const QRect part = logical & viewport;
+        if (!part.isEmpty())
+            painter.drawImage(QPointF(part.topLeft()), shown_,
+                              QRectF(part.left() * ratio, part.top() * ratio,
+                                     part.width() * ratio, part.height() * ratio));
+    }
+    // Beside the viewport there are only the scroll bars and the corner
+    // between them; before anything is shown, all of the canvas is white.
+    for (const QRect& rest : event->region() - QRegion(viewport))
+        painter.fillRect(rest, buffer_ ? palette().window() : QBrush(Qt::white));
 }
 
 CanvasEvent ImageCanvas::canvasEventAt(CanvasEventKind kind, QPointF position,
@@ -110,6 +165,10 @@ void ImageCanvas::enterEvent(QEnterEvent* event) {
                              QGuiApplication::mouseButtons()));
 }
 
+void ImageCanvas::leaveEvent(QEvent*) {
+    emit input({CanvasEventKind::MouseLeave, 0, 0, buttonFlags(QGuiApplication::mouseButtons())});
+}
+
 void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
     // While a button is held, Qt keeps sending moves here even past the
     // canvas's edges, so a stroke can run off the picture and back.
@@ -117,8 +176,12 @@ void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ImageCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    emit input(canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
+    if (event->button() == Qt::LeftButton)
+        emit input(
+            canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
+    else if (event->button() == Qt::MiddleButton)
+        emit input(
+            canvasEventAt(CanvasEventKind::MiddleButtonDown, event->position(), event->buttons()));
 }
 
 void ImageCanvas::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,24 +7,30 @@
 
 #include "app/canvas_buffer.h"
 #include "app/canvas_event.h"
+#include "app/canvas_view.h"
+
+class QScrollBar;
 
 namespace tessary {
 
-// The canvas: shows the canvas buffer one picture pixel per device pixel,
-// whatever the screen's scale, and turns pointer input and file drops into
-// plain values. It never takes the keyboard focus.
+// The canvas: shows the canvas buffer as the view says, in device pixels
+// whatever the screen's scale, with scroll bars along its right and bottom
+// edges where the view is larger than the window; and turns pointer input
+// and file drops into plain values. It never takes the keyboard focus.
 class ImageCanvas : public QWidget {
     Q_OBJECT
 public:
     explicit ImageCanvas(QWidget* parent = nullptr);
 
     // Makes the widget `width` x `height` device pixels (rounded up to whole
-    // logical pixels where the scale doesn't divide them).
+    // logical pixels where the scale doesn't divide them), scroll bars included.
     void setDeviceSize(int width, int height);
-    // Copies the buffer and paints it before returning.
-    void present(const CanvasBuffer& buffer);
-    // What the canvas shows, one pixel per device pixel.
-    const QImage& frame() const { return frame_; }
+    // Shows `buffer` as `view` says from now on and paints the visible part
+    // of `changed` (device pixels of the zoomed canvas) before returning.
+    // The buffer must outlive the canvas or the next present.
+    void present(const CanvasBuffer& buffer, const CanvasView& view, const PixelRect& changed);
+    // What the viewport shows, one pixel per device pixel.
+    const QImage& frame() const { return shown_; }
 
     QSize sizeHint() const override;
 
@@ -33,10 +39,14 @@ signals:
     void filesDropped(const std::vector<std::string>& paths);
     // A right-click or the menu key, at this point of the screen.
     void contextMenuRequested(const QPoint& globalPosition);
+    // The user moved a scroll bar: the zoomed canvas's pixel now wanted at
+    // the viewport's top-left.
+    void scrolled(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -49,9 +59,18 @@ protected:
 private:
     CanvasEvent canvasEventAt(CanvasEventKind kind, QPointF position,
                               Qt::MouseButtons buttons) const;
+    void placeScrollBars();
+    // Renders the viewport's device pixels `area` into shown_.
+    void render(const PixelRect& area);
 
     QSize deviceSize_;
-    QImage frame_;
+    // The viewport as last rendered, in device pixels: paint events that
+    // only uncover the window copy from it instead of rendering again.
+    QImage shown_;
+    const CanvasBuffer* buffer_ = nullptr;
+    CanvasView view_;
+    QScrollBar* horizontal_;
+    QScrollBar* vertical_;
 };
 
 // The canvas pixel under a pointer at `logical` widget coordinates.

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QWindow>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -40,6 +42,8 @@ MainWindow::MainWindow()
     connect(canvas_, &ImageCanvas::filesDropped, this,
             [this](const std::vector<std::string>& paths) { dispatch(AppEvent::drop(paths)); });
     connect(canvas_, &ImageCanvas::contextMenuRequested, this, &MainWindow::showContextMenu);
+    connect(canvas_, &ImageCanvas::scrolled, this,
+            [this](int x, int y) { dispatch(AppEvent::scroll(x, y)); });
     // The wheel counts anywhere in the window, the menu bar included, and
     // Escape whatever has the focus; both are caught before any widget sees them.
     qApp->installEventFilter(this);
@@ -90,7 +94,27 @@ void MainWindow::buildMenu() {
     addShortcut(Qt::CTRL | Qt::Key_Q, CmdQuit);
     addShortcut(Qt::CTRL | Qt::Key_O, CmdOpen);
     addShortcut(Qt::CTRL | Qt::Key_S, CmdSave);
+
+    // The view's keys leave the menu bar as it is.
+    addViewCommand({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, CmdZoomIn);
+    addViewCommand({Qt::CTRL | Qt::Key_Minus}, CmdZoomOut);
+    addViewCommand({Qt::CTRL | Qt::Key_0}, CmdActualSize);
+    addViewCommand({Qt::CTRL | Qt::Key_9}, CmdFitToScreen);
     addEditShortcuts();
+}
+
+void MainWindow::addViewCommand(std::initializer_list<QKeyCombination> keys, int commandId) {
+    static const char* const labels[] = {"Zoom in", "Zoom out", "Actual size", "Fit to screen"};
+    auto* command = new QAction(QString::fromUtf8(labels[commandId - CmdZoomIn]), this);
+    QList<QKeySequence> sequences;
+    for (QKeyCombination key : keys) sequences.push_back(QKeySequence(key));
+    command->setShortcuts(sequences);
+    command->setShortcutContext(Qt::WindowShortcut);
+    command->setData(commandId);
+    connect(command, &QAction::triggered, this,
+            [this, commandId] { dispatch(AppEvent::menu(commandId)); });
+    addAction(command);
+    actions_[std::size_t(commandId)] = command;
 }
 
 // Window actions rather than QShortcut objects: the menu bar's three keys
@@ -273,6 +297,38 @@ ScreenSize MainWindow::desktopSize() {
     return {size.width(), size.height()};
 }
 
+ScreenRect MainWindow::availableArea() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal ratio = screen->devicePixelRatio();
+    const QRect available = screen->availableGeometry();
+    const QPoint offset = available.topLeft() - screen->geometry().topLeft();
+    // Rounded inward, so that a window within it lies within the logical area too.
+    const int x = int(std::ceil(offset.x() * ratio)), y = int(std::ceil(offset.y() * ratio));
+    return {x, y, int(std::floor((offset.x() + available.width()) * ratio)) - x,
+            int(std::floor((offset.y() + available.height()) * ratio)) - y};
+}
+
+int MainWindow::menuBarHeight() const {
+    if (const QWidget* bar = menuWidget()) return bar->sizeHint().height();
+    // Before the menu is built, as when the command line's picture opens,
+    // the bar it will get is measured.
+    QMenuBar probe;
+    probe.addMenu("File");
+    probe.addMenu("Image");
+    return probe.sizeHint().height();
+}
+
+WindowChrome MainWindow::windowChrome() {
+    const qreal ratio = devicePixelRatioF();
+    // The frame is known once the window manager has framed the window;
+    // before that, or without one, it counts as nothing.
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, canvas_);
+    return {int(std::ceil((frame.left() + frame.right()) * ratio)),
+            int(std::ceil((frame.top() + frame.bottom() + menuBarHeight()) * ratio)),
+            int(std::ceil(scrollBar * ratio))};
+}
+
 void MainWindow::moveWindow(int x, int y) {
     const qreal ratio = devicePixelRatioF();
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
@@ -292,7 +348,10 @@ void MainWindow::setMenuCheck(int commandId, bool checked) {
     if (QAction* entry = action(commandId)) entry->setChecked(checked);
 }
 
-void MainWindow::showCanvas(const CanvasBuffer& canvas) { canvas_->present(canvas); }
+void MainWindow::showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
+                            const PixelRect& changed) {
+    canvas_->present(canvas, view, changed);
+}
 
 void MainWindow::quit() {
     quitting_ = true;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app_event.h"
+#include "app/command_ids.h"
 #include "app/platform.h"
 #include "app/qt/image_canvas.h"
 #include "app/qt/picture_clipboard.h"
@@ -29,6 +30,8 @@ public:
 
     Shell& shell() { return shell_; }
     ImageCanvas* canvas() const { return canvas_; }
+    // The action of a command: a menu entry, or for the view's commands one
+    // that only its shortcuts trigger, ready to be put in other menus.
     QAction* action(int commandId) const;
     // The canvas's context menu once it has been shown; null before.
     QMenu* contextMenu() const { return contextMenu_; }
@@ -41,11 +44,14 @@ public:
     bool clipboardHasPicture() override;
     void showError(const std::string& text) override;
     ScreenSize desktopSize() override;
+    ScreenRect availableArea() override;
+    WindowChrome windowChrome() override;
     void moveWindow(int x, int y) override;
     void resizeCanvas(int width, int height) override;
     void setTitle(const std::string& title) override;
     void setMenuCheck(int commandId, bool checked) override;
-    void showCanvas(const CanvasBuffer& canvas) override;
+    void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
+                    const PixelRect& changed) override;
     void quit() override;
 
 protected:
@@ -57,6 +63,8 @@ private:
     void addCommand(QMenu* menu, const char* label, int commandId);
     void addShortcut(QKeyCombination keys, int commandId);
     void addEditShortcuts();
+    void addViewCommand(std::initializer_list<QKeyCombination> keys, int commandId);
+    int menuBarHeight() const;
     void dispatch(const AppEvent& event);
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
@@ -64,8 +72,8 @@ private:
 
     Shell shell_{*this};
     ImageCanvas* canvas_;
-    std::array<QAction*, 7> actions_{};
     QMenu* contextMenu_ = nullptr;
+    std::array<QAction*, kCommandCount> actions_{};
     PictureClipboard clipboard_;
     // The open dialog always starts where the program was started.
     QString startDirectory_;

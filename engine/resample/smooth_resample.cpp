@@ -134,12 +134,8 @@ TESSARY_INLINE Pieces<Double2> fromInts(Int8 ints, Pieces<Double2>*) {
 // Each lane plus 0.5, truncated toward zero.
 TESSARY_INLINE Int8 roundedUp(Double8 acc) { return __builtin_convertvector(acc + 0.5, Int8); }
 
-TESSARY_INLINE Int8 roundedUp(const Pieces<Double4>& acc) {
-    const Int4 lo = __builtin_convertvector(acc.part[0] + 0.5, Int4);
-    const Int4 hi = __builtin_convertvector(acc.part[1] + 0.5, Int4);
-    return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
-}
-
+// On x86-64 the SSE2 path has its own rounding below.
+#if !defined(__x86_64__)
 TESSARY_INLINE Int8 roundedUp(const Pieces<Double2>& acc) {
     const Int2 a = __builtin_convertvector(acc.part[0] + 0.5, Int2);
     const Int2 b = __builtin_convertvector(acc.part[1] + 0.5, Int2);
@@ -149,6 +145,7 @@ TESSARY_INLINE Int8 roundedUp(const Pieces<Double2>& acc) {
     const Int4 hi = __builtin_shufflevector(c, d, 0, 1, 2, 3);
     return __builtin_shufflevector(lo, hi, 0, 1, 2, 3, 4, 5, 6, 7);
 }
+#endif
 
 TESSARY_INLINE Byte8 loadPair(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint8_t bytes[8];
@@ -185,6 +182,41 @@ TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Vector& ac
     if (b) std::memcpy(b, bytes + 4, 4);
 }
 
+#if defined(__x86_64__)
+// The same with SSE2's saturating packs, which clamp to 0 .. 255 exactly as
+// above: GCC's generic code for the clamps goes lane by lane.
+TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Pieces<Double2>& acc) {
+    const __m128d half = _mm_set1_pd(0.5);
+    __m128i ints[4];
+    for (int k = 0; k < 4; ++k) ints[k] = _mm_cvttpd_epi32(_mm_add_pd(__m128d(acc.part[k]), half));
+    const __m128i first = _mm_unpacklo_epi64(ints[0], ints[1]);
+    const __m128i second = _mm_unpacklo_epi64(ints[2], ints[3]);
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
+    const std::uint32_t pixelA = std::uint32_t(_mm_cvtsi128_si32(bytes));
+    std::memcpy(a, &pixelA, 4);
+    if (b) {
+        const std::uint32_t pixelB = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+        std::memcpy(b, &pixelB, 4);
+    }
+}
+
+[[TESSARY_TARGET_AVX2]] inline void storePair(std::uint8_t* a, std::uint8_t* b,
+                                              const Pieces<Double4>& acc) {
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m128i first = _mm256_cvttpd_epi32(_mm256_add_pd(__m256d(acc.part[0]), half));
+    const __m128i second = _mm256_cvttpd_epi32(_mm256_add_pd(__m256d(acc.part[1]), half));
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
+    const std::uint32_t pixelA = std::uint32_t(_mm_cvtsi128_si32(bytes));
+    std::memcpy(a, &pixelA, 4);
+    if (b) {
+        const std::uint32_t pixelB = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+        std::memcpy(b, &pixelB, 4);
+    }
+}
+#endif
+
 // How bytes become doubles, four pixels at a time, in plain vector code,
 // and how many sums each loop runs side by side: as many as the target's
 // registers hold with room for the pixels being read.
@@ -211,8 +243,55 @@ struct PortableBytes {
 };
 
 #if defined(__x86_64__)
-// Sixteen 16-byte registers: each sum takes four of them.
-using Sse2Bytes = PortableBytes<Pieces<Double2>, 1, 2>;
+// A fully transparent pixel's colour bytes become 255, four pixels at once.
+template <bool Whiten>
+TESSARY_INLINE __m128i whitenedFour(__m128i pixels) {
+    if constexpr (Whiten) {
+        const __m128i alpha = _mm_and_si128(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)));
+        const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
+        pixels = _mm_or_si128(pixels, _mm_and_si128(clear, _mm_set1_epi32(0x00FFFFFF)));
+    }
+    return pixels;
+}
+
+// Sixteen 16-byte registers, each sum taking four. Bytes become doubles
+// through SSE2's own unpacking: GCC's generic code converts them one by one.
+struct Sse2Bytes {
+    using Sums = Pieces<Double2>;
+    static constexpr int kRowPairs = 1;
+    static constexpr int kOutputs = 2;
+    static constexpr int kColumnPairs = 2;
+    // The two pixels in the low half of `pixels`.
+    TESSARY_INLINE static Sums widened(__m128i pixels) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i words = _mm_unpacklo_epi8(pixels, zero);
+        const __m128i first = _mm_unpacklo_epi16(words, zero);
+        const __m128i second = _mm_unpackhi_epi16(words, zero);
+        return {{Double2(_mm_cvtepi32_pd(first)),
+                 Double2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(first, first))),
+                 Double2(_mm_cvtepi32_pd(second)),
+                 Double2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(second, second)))}};
+    }
+    template <bool Whiten>
+    TESSARY_INLINE static void interleaveFour(const std::uint8_t* a, const std::uint8_t* b,
+                                              Lanes* window, int stride) {
+        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i low = whitenedFour<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
+        const __m128i high = whitenedFour<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
+        store(window[0], widened(low));
+        store(window[stride], widened(_mm_unpackhi_epi64(low, low)));
+        store(window[2 * stride], widened(high));
+        store(window[3 * stride], widened(_mm_unpackhi_epi64(high, high)));
+    }
+    template <bool Whiten>
+    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Sums& first, Sums& second) {
+        const __m128i pixels =
+            whitenedFour<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        first = widened(pixels);
+        second = widened(_mm_unpackhi_epi64(pixels, pixels));
+    }
+};
 
 // Sixteen 32-byte registers, each sum taking two: two row outputs, or the
 // sums of eight column pixels, leave room for the pixels being read. Bytes
@@ -221,17 +300,8 @@ using Sse2Bytes = PortableBytes<Pieces<Double2>, 1, 2>;
 struct Avx2Bytes {
     using Sums = Pieces<Double4>;
     static constexpr int kRowPairs = 1;
-    static constexpr int kOutputs = 2;
+    static constexpr int kOutputs = 4;
     static constexpr int kColumnPairs = 4;
-    template <bool Whiten>
-    [[TESSARY_TARGET_AVX2]] inline static __m128i whitened(__m128i pixels) {
-        if constexpr (Whiten) {
-            const __m128i alpha = _mm_and_si128(pixels, _mm_set1_epi32(std::int32_t(0xFF000000u)));
-            const __m128i clear = _mm_cmpeq_epi32(alpha, _mm_setzero_si128());
-            pixels = _mm_or_si128(pixels, _mm_and_si128(clear, _mm_set1_epi32(0x00FFFFFF)));
-        }
-        return pixels;
-    }
     // The two pixels in the low half of `pixels`.
     [[TESSARY_TARGET_AVX2]] inline static Sums widened(__m128i pixels) {
         const __m256i wide = _mm256_cvtepu8_epi32(pixels);
@@ -244,8 +314,8 @@ struct Avx2Bytes {
                                                               Lanes* window, int stride) {
         const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-        const __m128i low = whitened<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
-        const __m128i high = whitened<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
+        const __m128i low = whitenedFour<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
+        const __m128i high = whitenedFour<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
         store(window[0], widened(low));
         store(window[stride], widened(_mm_unpackhi_epi64(low, low)));
         store(window[2 * stride], widened(high));
@@ -255,7 +325,7 @@ struct Avx2Bytes {
     [[TESSARY_TARGET_AVX2]] inline static void loadFour(const std::uint8_t* p, Sums& first,
                                                         Sums& second) {
         const __m128i pixels =
-            whitened<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+            whitenedFour<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         first = widened(pixels);
         second = widened(_mm_unpackhi_epi64(pixels, pixels));
     }

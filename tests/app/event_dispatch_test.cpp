@@ -69,7 +69,7 @@ TEST_F(DispatchTest, WholePictureCommandsRepaintEvenWithoutAPicture) {
 
 TEST_F(DispatchTest, UnknownCommandsAndOtherCanvasInputDoNothing) {
     openPicture(30, 20);
-    for (int id : {-1, 7, 13101}) dispatchEvent(shell, AppEvent::menu(id));
+    for (int id : {-1, kCommandCount, 13101}) dispatchEvent(shell, AppEvent::menu(id));
     for (CanvasEventKind kind : {CanvasEventKind::MouseEnter, CanvasEventKind::DoubleClick,
                                  CanvasEventKind::Wheel, CanvasEventKind::Other})
         dispatchEvent(shell, AppEvent::canvasInput({kind, 15, 15, LeftButton}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/canvas_buffer.h"
+#include "app/canvas_view.h"
 #include "app/platform.h"
 #include "app/shell.h"
 #include "engine/color.h"
@@ -28,11 +29,15 @@ struct FakePlatform : Platform {
     std::optional<std::vector<std::uint8_t>> clipboard;  // what the clipboard offers
     int clipboardReads = 0;
     ScreenSize desktop{1920, 1080};
+    ScreenRect available{0, 0, 1920, 1080};
+    WindowChrome chrome;
     int windowX = -1, windowY = -1;
     int canvasWidth = kStartCanvasWidth, canvasHeight = kStartCanvasHeight;
     std::string title = "Tessary 0.9a";
     std::map<int, bool> checks;
     int canvasShows = 0;
+    CanvasView shownView;
+    PixelRect shownChange;  // of the last show
     bool quitCalled = false;
 
     std::string chooseFileToOpen() override {
@@ -57,13 +62,20 @@ struct FakePlatform : Platform {
     bool clipboardHasPicture() override { return clipboard.has_value(); }
     void showError(const std::string& text) override { errors.push_back(text); }
     ScreenSize desktopSize() override { return desktop; }
+    ScreenRect availableArea() override { return available; }
+    WindowChrome windowChrome() override { return chrome; }
     void moveWindow(int x, int y) override { windowX = x, windowY = y; }
     void resizeCanvas(int width, int height) override {
         canvasWidth = width, canvasHeight = height;
     }
     void setTitle(const std::string& text) override { title = text; }
     void setMenuCheck(int commandId, bool checked) override { checks[commandId] = checked; }
-    void showCanvas(const CanvasBuffer&) override { ++canvasShows; }
+    void showCanvas(const CanvasBuffer&, const CanvasView& view,
+                    const PixelRect& changed) override {
+        ++canvasShows;
+        shownView = view;
+        shownChange = changed;
+    }
     void quit() override { quitCalled = true; }
 };
 

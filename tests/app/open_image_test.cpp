@@ -53,18 +53,43 @@ TEST_F(OpenImageTest, FitsWindowAndCanvasToThePicture) {
         for (int x : {0, 299}) EXPECT_EQ(canvasColourAt(shell.canvas, x, y), positionColour(x, y));
 }
 
-TEST_F(OpenImageTest, PictureLargerThanTheDesktopWarnsAndIsStillShown) {
+// A window of the picture's size would reach past the screen, menus and all:
+// after the message the picture is shown at the largest zoom step at which
+// the whole window fits the available area, centred there.
+TEST_F(OpenImageTest, PictureLargerThanTheDesktopWarnsThenOpensAtTheLargestStepThatFits) {
     const std::string path = folder.file("wide.bmp");
     writeBmp(path, 23, 10, positionColour);
     platform.desktop = {20, 40};
+    platform.available = {0, 5, 20, 35};  // a task bar along the top
+    platform.chrome = {2, 12, 3};
 
     openImageFile(shell, path);
+    shell.redrawCanvas();
 
     EXPECT_EQ(platform.errors, std::vector<std::string>{"Can't fit to desktop"});
-    EXPECT_EQ(platform.windowX, -1);
-    EXPECT_EQ(platform.windowY, 15);
-    EXPECT_EQ(platform.canvasWidth, 23);
+    // At 2/3 the picture takes 16 x 7 device pixels, the window 18 x 19.
+    EXPECT_EQ(shell.view.zoom(), (Zoom{2, 3}));
+    EXPECT_EQ(platform.canvasWidth, 16);
+    EXPECT_EQ(platform.canvasHeight, 7);
+    EXPECT_EQ(platform.windowX, 1);
+    EXPECT_EQ(platform.windowY, 5 + (35 - 19) / 2);
+    EXPECT_EQ(platform.shownView.zoom, (Zoom{2, 3}));
+    EXPECT_EQ(platform.shownView.contentWidth, 16);
+    EXPECT_EQ(shell.canvas.width(), 23) << "the canvas keeps the picture's pixels";
+    EXPECT_EQ(canvasColourAt(shell.canvas, 22, 9), positionColour(22, 9));
     EXPECT_EQ(shell.state.currentPath, path) << "Save must still write over the file";
+
+    // A picture that fits the desktop opens at zoom 1 as ever, even where its
+    // window is larger than the available area.
+    const std::string fitting = folder.file("fitting.bmp");
+    writeBmp(fitting, 20, 40, positionColour);
+    openImageFile(shell, fitting);
+    EXPECT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{1, 1}));
+    EXPECT_EQ(platform.canvasWidth, 20);
+    EXPECT_EQ(platform.canvasHeight, 40);
+    EXPECT_EQ(platform.windowX, 0);
+    EXPECT_EQ(platform.windowY, 0);
 }
 
 // A failed open shows its message and nothing else changes: the earlier

@@ -61,7 +61,9 @@ protected:
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
     CliRun run(const std::vector<std::string>& arguments) const {
-        std::string command = quoted(TESSARY_BINARY_DIR "/cli/tessary-cli");
+        std::string command = TESSARY_EMULATOR;
+        if (!command.empty()) command.append(" ");
+        command.append(quoted(TESSARY_BINARY_DIR "/cli/tessary-cli"));
         for (const std::string& a : arguments) command.append(" ").append(quoted(a));
         command.append(" >").append(quoted(path("stdout")));
         command.append(" 2>").append(quoted(path("stderr")));

@@ -10,8 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+#include <QBackingStore>
+#include <QScreen>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/command_ids.h"
 #include "tests/app/fake_platform.h"
@@ -371,6 +375,211 @@ void MainWindowTest::closeButtonEnds() {
     window_->close();
     QCOMPARE(window_->quits, 1);
     QCOMPARE(imageRef(window_->shell().state.images, workImage), nullptr);
+}
+
+namespace {
+
+qreal ratioOf(const QWidget* widget) { return widget->devicePixelRatioF(); }
+
+// The canvas's size in device pixels.
+QSize deviceSizeOf(const QWidget* canvas) {
+    return QSize(qRound(canvas->width() * ratioOf(canvas)), qRound(canvas->height() * ratioOf(canvas)));
+}
+
+// A point of the canvas in logical coordinates for a device pixel of it.
+QPoint logicalAt(const QWidget* canvas, int x, int y) {
+    return QPoint(qRound(x / ratioOf(canvas)), qRound(y / ratioOf(canvas)));
+}
+
+// What the window system was last given of the canvas's viewport: the
+// window's backing store, as painted piece by piece; none where the platform
+// keeps it elsewhere than in an image.
+QImage onScreen(QWidget* window, ImageCanvas* canvas, QSize viewport) {
+    QPaintDevice* store = window->backingStore()->paintDevice();
+    if (store->devType() != QInternal::Image) return {};
+    const QPoint at = canvas->mapTo(window, QPoint(0, 0)) * ratioOf(window);
+    QImage part =
+        static_cast<QImage*>(store)->copy(QRect(at, viewport)).convertToFormat(QImage::Format_RGB32);
+    part.setDevicePixelRatio(canvas->devicePixelRatioF());
+    return part;
+}
+
+// A pointer move delivered as it is, whether or not the pointer was there
+// already.
+void moveOver(QWidget* canvas, QPoint at, Qt::MouseButtons buttons = Qt::NoButton) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+}
+
+// A device size as the canvas gets it: whole logical pixels, rounded up.
+QSize asShown(const QWidget* canvas, QSize device) {
+    const qreal ratio = ratioOf(canvas);
+    return QSize(qRound(std::ceil(device.width() / ratio) * ratio),
+                 qRound(std::ceil(device.height() / ratio) * ratio));
+}
+
+}  // namespace
+
+// The view's keys act without a menu entry: the menu bar keeps its two titles.
+void MainWindowTest::zoomKeysResizeTheWindowAndLeaveTheMenuBarAlone() {
+    startWindow();
+    window_->openAnswers = {writePicture("small.bmp", 60, 40)};
+    window_->action(CmdOpen)->trigger();
+    ImageCanvas* canvas = window_->canvas();
+    struct Step {
+        Qt::Key key;
+        QSize size;
+    };
+    const Step steps[] = {{Qt::Key_Equal, {120, 80}}, {Qt::Key_Plus, {180, 120}},
+                          {Qt::Key_Minus, {120, 80}}, {Qt::Key_Minus, {60, 40}},
+                          {Qt::Key_Minus, {40, 27}},  {Qt::Key_0, {60, 40}}};
+    for (const Step& step : steps) {
+        QTest::keyClick(window_.get(), step.key, Qt::ControlModifier);
+        QCOMPARE(deviceSizeOf(canvas), asShown(canvas, step.size));
+        QCOMPARE(window_->height(), window_->menuBar()->height() + canvas->height());
+        QCOMPARE(window_->minimumSize(), window_->maximumSize());
+    }
+    // The largest step at which the whole window fits the available area.
+    QTest::keyClick(window_.get(), Qt::Key_9, Qt::ControlModifier);
+    QVERIFY(window_->shell().view.zoom().numerator > 1);
+    QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+    QCOMPARE(window_->menuBar()->actions().size(), 2);
+    QCOMPARE(window_->findChildren<QShortcut*>().size(), 3);
+    // Each picture pixel is a crisp square of device pixels.
+    const int zoom = window_->shell().view.zoom().numerator;
+    const QImage shown = canvas->frame();
+    for (int y : {0, zoom - 1, 39 * zoom})
+        for (int x : {0, zoom - 1, zoom, 59 * zoom + zoom - 1})
+            QCOMPARE(frameColourAt(*canvas, x, y), positionColour(x / zoom, y / zoom));
+    QCOMPARE(shown.size(), QSize(60 * zoom, 40 * zoom));
+}
+
+// The mend for pictures larger than the screen: after the message the window
+// opens at the largest step at which all of it lies on the available area,
+// and the brush paints at floor(position / zoom).
+void MainWindowTest::pictureLargerThanTheScreenOpensFittedAndPaintsAtMappedPoints() {
+    startWindow();
+    const QSize screen = window_->screen()->geometry().size() * ratioOf(window_.get());
+    const int width = screen.width() + 1, height = screen.height() / 2;
+    window_->openAnswers = {writePicture("large.bmp", width, height)};
+    window_->action(CmdOpen)->trigger();
+    QCOMPARE(window_->errors, std::vector<std::string>{"Can't fit to desktop"});
+    const Zoom zoom = window_->shell().view.zoom();
+    QCOMPARE(zoom, (Zoom{2, 3}));
+    QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+    ImageCanvas* canvas = window_->canvas();
+    QCOMPARE(deviceSizeOf(canvas),
+             asShown(canvas, QSize(zoomedLength(width, zoom), zoomedLength(height, zoom))));
+
+    window_->action(CmdGrayArea)->trigger();
+    const QPoint at = logicalAt(canvas, 31, 17);
+    QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+    const int device = devicePixelOf(at.x(), ratioOf(canvas));
+    const int x = pictureCoordinate(device, zoom);
+    QCOMPARE(window_->shell().state.brushX, x / 10 * 10);
+    const Image& picture = *imageRef(window_->shell().state.images, workImage);
+    const int y = window_->shell().state.brushY;
+    QCOMPARE(y, pictureCoordinate(devicePixelOf(at.y(), ratioOf(canvas)), zoom) / 10 * 10);
+    startDrawing(imageOutput(window_->shell().state.images, workImage));
+    const Color painted = pointAt(x / 10 * 10, y);
+    const Color beside = pointAt(x / 10 * 10 + 100, y);
+    stopDrawing();
+    QCOMPARE(redOf(painted), blueOf(painted));
+    QCOMPARE(beside, positionColour(x / 10 * 10 + 100, y));
+    QVERIFY(picture.width == width);
+}
+
+void MainWindowTest::zoomedPastTheScreenTheViewScrolls() {
+    startWindow();
+    const QSize screen = window_->screen()->availableGeometry().size() * ratioOf(window_.get());
+    window_->openAnswers = {writePicture("wide.bmp", screen.width() / 2, screen.height() / 3)};
+    window_->action(CmdOpen)->trigger();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(window_.get(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(window_->shell().view.zoom(), (Zoom{4, 1}));
+    QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
+    const auto bars = window_->canvas()->findChildren<QScrollBar*>();
+    QCOMPARE(bars.size(), 2);
+    for (QScrollBar* bar : bars) QVERIFY(bar->isVisible());
+
+    // A bar moved by the user scrolls the view; a middle drag pans it back.
+    QScrollBar* horizontal = bars[0]->orientation() == Qt::Horizontal ? bars[0] : bars[1];
+    horizontal->setValue(120);
+    QCOMPARE(window_->shell().view.scrollX, 120);
+    ImageCanvas* canvas = window_->canvas();
+    QTest::mousePress(canvas, Qt::MiddleButton, Qt::NoModifier, logicalAt(canvas, 100, 50));
+    moveOver(canvas, logicalAt(canvas, 160, 50), Qt::MiddleButton);
+    QCOMPARE(window_->shell().view.scrollX, 120 - qRound(60 / ratioOf(canvas)) * ratioOf(canvas));
+    QCOMPARE(horizontal->value(), window_->shell().view.scrollX);
+    QTest::mouseRelease(canvas, Qt::MiddleButton, Qt::NoModifier, logicalAt(canvas, 160, 50));
+    // The wheel stays the block size.
+    sendWheel(canvas, QPoint(0, 120));
+    QCOMPARE(window_->shell().state.blockSize, 9);
+}
+
+void MainWindowTest::frameLeavesWithThePointer() {
+    startWindow();
+    window_->openAnswers = {writePicture("leave.bmp", 60, 50)};
+    window_->action(CmdOpen)->trigger();
+    ImageCanvas* canvas = window_->canvas();
+    moveOver(canvas, logicalAt(canvas, 24, 24));
+    QCOMPARE(frameColourAt(*canvas, 20, 20), inverted(positionColour(20, 20)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(canvas, &leave);
+    QCOMPARE(frameColourAt(*canvas, 20, 20), positionColour(20, 20));
+    moveOver(canvas, logicalAt(canvas, 26, 24));
+    QCOMPARE(frameColourAt(*canvas, 20, 20), inverted(positionColour(20, 20)));
+}
+
+void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes_data() {
+    QTest::addColumn<int>("zoomKeys");  // Ctrl+Plus presses, negative for Ctrl+Minus
+    QTest::newRow("1/3") << -4;
+    QTest::newRow("2/3") << -1;
+    QTest::newRow("1") << 0;
+    QTest::newRow("3") << 2;
+}
+
+// Each event repaints only what it changed; the screen, painted piece by
+// piece, must still be what a full redraw shows.
+void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes() {
+    QFETCH(int, zoomKeys);
+    startWindow();
+    window_->openAnswers = {writePicture("strokes.bmp", 150, 110)};
+    window_->action(CmdOpen)->trigger();
+    for (int i = 0; i < std::abs(zoomKeys); ++i)
+        QTest::keyClick(window_.get(), zoomKeys > 0 ? Qt::Key_Plus : Qt::Key_Minus,
+                        Qt::ControlModifier);
+    ImageCanvas* canvas = window_->canvas();
+    const QSize viewport(window_->shell().view.viewportWidth, window_->shell().view.viewportHeight);
+    std::srand(3);
+    for (int i = 0; i < 60; ++i) {
+        const QPoint at = logicalAt(canvas, std::rand() % (viewport.width() + 20) - 10,
+                                    std::rand() % (viewport.height() + 20) - 10);
+        switch (std::rand() % 4) {
+        case 0:
+            QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
+            break;
+        case 1:
+            sendWheel(canvas, QPoint(0, std::rand() % 2 ? 120 : -120));
+            break;
+        default:
+            moveOver(canvas, at);
+        }
+    }
+    QImage full(viewport, QImage::Format_RGB32);
+    const Shell& shell = window_->shell();
+    const CanvasView view = shell.canvasView();
+    renderView(shell.canvas, view,
+               {view.scrollX, view.scrollY, view.scrollX + viewport.width(),
+                view.scrollY + viewport.height()},
+               reinterpret_cast<std::uint32_t*>(full.bits()), full.bytesPerLine() / 4);
+    full.setDevicePixelRatio(canvas->frame().devicePixelRatio());
+    QCOMPARE(canvas->frame().copy(QRect(QPoint(0, 0), viewport)), full);
+    const QImage shown = onScreen(window_.get(), canvas, viewport);
+    if (shown.isNull()) QSKIP("this platform keeps the window's pixels out of reach");
+    QCOMPARE(shown, full);
 }
 
 }  // namespace tessary

@@ -31,6 +31,13 @@ private slots:
     void escapeEndsOnlyWhenStillDown();
     void closeButtonEnds();
 
+    void zoomKeysResizeTheWindowAndLeaveTheMenuBarAlone();
+    void pictureLargerThanTheScreenOpensFittedAndPaintsAtMappedPoints();
+    void zoomedPastTheScreenTheViewScrolls();
+    void frameLeavesWithThePointer();
+    void screenEqualsAFullRedrawAfterRandomStrokes_data();
+    void screenEqualsAFullRedrawAfterRandomStrokes();
+
 private:
     // A picture whose every pixel differs from its neighbours, saved as BMP.
     std::string writePicture(const char* name, int width, int height);

@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# A photo larger than the screen, in a real X server of 1920x1080: after
+# "Can't fit to desktop" the whole window must lie on the screen, a stroke
+# painted on the shrunken view must save what tessary-cli makes of the
+# picture points under the pointer, and Ctrl+0 and Ctrl+9 must give the
+# window of the screen's size and the fitted one again.
+#
+#   window_view_e2e_test.sh TESSARY TESSARY_CLI WORK_FOLDER
+set -euo pipefail
+tessary=$1
+cli=$2
+work=$3
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+screenWidth=1920
+screenHeight=1080
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 ${screenWidth}x${screenHeight}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+# A 6000x4000 picture with detail everywhere; plasma at full size would take
+# long, so a small one is enlarged.
+width=6000
+height=4000
+convert -seed 7 -size 600x400 plasma: -resize ${width}x${height}! -type TrueColor BMP3:picture.bmp
+cp picture.bmp original.bmp
+
+"$tessary" picture.bmp &
+app=$!
+
+# Waits until the command's output equals the expected text (or fails after 20 s).
+await() {
+    local expected=$1 actual=
+    shift
+    for _ in $(seq 400); do
+        actual=$("$@" 2>/dev/null || true)
+        [ "$actual" = "$expected" ] && return 0
+        sleep 0.05
+    done
+    fail "expected '$expected' from '$*', got '$actual'"
+}
+
+# The message comes first, over a window without a menu yet.
+box=$(timeout 20 xdotool search --sync --onlyvisible --name '^error$' | head -n1)
+xdotool windowfocus --sync "$box"
+xdotool key --clearmodifiers Return
+
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
+
+# At 1/4 the picture takes 1500x1000 device pixels, and with the menu bar the
+# window fits the screen; at 1/3 it would be 2000 wide.
+windowSize() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "${WIDTH}x$HEIGHT"; }
+windowWidth() { windowSize | cut -dx -f1; }
+await 1500 windowWidth
+# The menu bar comes after the picture, and the window grows by its height.
+hasMenu() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -gt 1000 ] && echo yes; }
+await yes hasMenu
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu=$((HEIGHT - 1000))
+[ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
+fittedSize=${WIDTH}x$HEIGHT
+
+# xwininfo's corners include any frame: all of it must lie on the screen.
+info=$(xwininfo -id "$window")
+x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+w=$(sed -n 's/.*Width: *//p' <<<"$info")
+h=$(sed -n 's/.*Height: *//p' <<<"$info")
+[ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le $screenWidth ] &&
+    [ $((y + h)) -le $screenHeight ] || fail "window at $x,$y size ${w}x$h is not all on the screen"
+
+xdotool windowfocus --sync "$window"
+at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
+
+# A stroke on the shrunken view paints at floor(position * 4) in the picture.
+at 40 30
+xdotool mousedown 1
+sleep 0.1
+at 130 95
+at 300 200
+xdotool mouseup 1
+sleep 0.2
+
+"$cli" original.bmp --block 10 --mosaic-at 160,120 --mosaic-at 520,380 --mosaic-at 1200,800 \
+    -o expected.bmp
+cmp -s original.bmp expected.bmp && fail "the stroke changed nothing"
+
+xdotool key --clearmodifiers ctrl+s
+saved=
+for _ in $(seq 400); do
+    if cmp -s picture.bmp expected.bmp; then saved=yes; break; fi
+    sleep 0.05
+done
+[ -n "$saved" ] || fail "the saved picture differs from tessary-cli's"
+
+# Actual size: the picture is larger than the screen, so the window takes the
+# whole available area (here the screen: no window manager reserves any)
+# and scrolls. Fit to screen: the fitted window again.
+xdotool key --clearmodifiers ctrl+0
+await ${screenWidth}x$screenHeight windowSize
+xdotool key --clearmodifiers ctrl+9
+await "$fittedSize" windowSize
+
+# Held until the program has seen it down: a press released again before the
+# program gets to it (as while it repaints the fitted view) doesn't count.
+xdotool keydown Escape
+sleep 1
+xdotool keyup Escape
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "exit code $status after Escape"
+echo "PASS: fitted ${fittedSize} window on the screen, stroke saved as tessary-cli's, actual size ${screenWidth}x$screenHeight"
