@@ -19,4 +19,10 @@ constexpr std::uint32_t blueOf(Color c) { return (c >> 16) & 0xFF; }
 
 constexpr Color kWhite = 0xFFFFFF;
 
+// The BT.709 luma weights, the doubles nearest 0.2126, 0.7152 and 0.0722:
+// luma = red * kLumaRed + green * kLumaGreen + blue * kLumaBlue.
+constexpr double kLumaRed = 0.2126;
+constexpr double kLumaGreen = 0.7152;
+constexpr double kLumaBlue = 0.0722;
+
 }  // namespace tessary

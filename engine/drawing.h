@@ -10,8 +10,8 @@
 
 namespace tessary {
 
-// A pixel buffer in the layout of image.h that a drawing context works on
-// directly: there is no copy to write back.
+// A pixel buffer in the layout of image.h that drawing works on directly:
+// there is no copy to write back.
 struct DrawingTarget {
     std::uint8_t* pixels = nullptr;
     int width = 0;
@@ -22,7 +22,9 @@ struct DrawingTarget {
     std::function<void()> present;
 };
 
-// The target on a slot's pixels; none for an empty slot or a draw-only picture.
+// The target on a picture's pixels; none for a draw-only picture.
+std::optional<DrawingTarget> imageOutput(Image& image);
+// The same for a slot's picture; none for an empty slot too.
 std::optional<DrawingTarget> imageOutput(ImageStore& store, int slot);
 
 enum DrawingMode : unsigned {
@@ -30,9 +32,28 @@ enum DrawingMode : unsigned {
     Outlined = 4,
 };
 
-// At most one drawing context is open at a time, and it lives inside one
-// event handler: startDrawing, the drawing calls, stopDrawing. Every drawing
-// call made while no context is open does nothing (pointAt gives 0).
+// Copies `image` with its top-left pixel at (x, y), clipped to the target on
+// every side. Colour bytes only: the target's alpha stays and the source's is
+// not looked at. A draw-only picture is blended by its alpha instead.
+void drawImage(const DrawingTarget& target, const Image& image, int x, int y);
+
+// Copies every byte of `patch`, alpha included, with its top-left pixel at
+// (x, y) of `target`, clipped to the target on every side. What a tool puts
+// in place of what it hides must replace the transparency too, or the shapes
+// it hid stay readable in the alpha bytes. Pictures of different depths and
+// draw-only ones are left alone.
+void pasteImage(const Image& patch, Image& target, int x, int y);
+
+// A rectangle in `color`; with Outlined only its 1-pixel border, as four
+// lines each clipped to the target by itself; with Xor the colour is
+// exclusive-or'ed into the colour bytes instead of written.
+void drawBox(const DrawingTarget& target, int x, int y, int width, int height, Color color,
+             unsigned mode);
+
+// The drawing context: the same drawing on a target opened beforehand. At
+// most one is open at a time, and it lives inside one event handler:
+// startDrawing, the drawing calls, stopDrawing. Every drawing call made while
+// no context is open does nothing (pointAt gives 0).
 
 // Opens a context with an empty mode; given none, opens nothing and returns false.
 bool startDrawing(const std::optional<DrawingTarget>& target);
@@ -40,40 +61,23 @@ void setDrawingMode(unsigned flags);
 // Closes the context, presenting the target; does nothing when none is open.
 void stopDrawing();
 
-// Copies `image` with its top-left pixel at (x, y), clipped to the target on
-// every side. Colour bytes only: the target's alpha stays and the source's is
-// not looked at. A draw-only picture is blended by its alpha instead.
-// Given nullptr, nothing happens.
+// drawImage on the open target; given nullptr, nothing happens.
 void drawImage(const Image* image, int x, int y);
-
-// Copies every byte of `patch`, alpha included, with its top-left pixel at
-// (x, y) of `target`, clipped to the target on every side; no drawing context
-// is needed. What a tool puts in place of what it hides must replace the
-// transparency too, or the shapes it hid stay readable in the alpha bytes.
-// Pictures of different depths and draw-only ones are left alone.
-void pasteImage(const Image& patch, Image& target, int x, int y);
-
-// A rectangle in `color`; with Outlined only its 1-pixel border, as four
-// lines each clipped to the target by itself; with Xor the colour is
-// exclusive-or'ed into the colour bytes instead of written.
+// drawBox on the open target, in the context's mode.
 void drawBox(int x, int y, int width, int height, Color color);
 
 namespace detail {
 struct OpenContext {
     bool open = false;
+    DrawingTarget target;
     std::uint8_t* topRow = nullptr;  // first byte of picture row 0, the last stored row
-    int pitch = 0;
-    int bytesPerPixel = 3;
-    int width = 0;
-    int height = 0;
     unsigned mode = 0;
-    std::function<void()> present;
 };
 extern OpenContext context;
 
 inline std::uint8_t* pixelAddress(int x, int y) {
-    return context.topRow - std::ptrdiff_t(y) * context.pitch +
-           std::ptrdiff_t(x) * context.bytesPerPixel;
+    return context.topRow - std::ptrdiff_t(y) * context.target.pitch +
+           std::ptrdiff_t(x) * context.target.bytesPerPixel;
 }
 }  // namespace detail
 

@@ -44,10 +44,17 @@ struct Image {
     int bytesPerPixel() const { return drawOnly || depth == 32 ? 4 : 3; }
     int pitch() const { return drawOnly ? width * 4 : pitchFor(width, depth); }
 
+    // The one place the bottom-up row order is spelled out: picture row y,
+    // counted from the top, of a picture `height` rows high lives at stored
+    // row height-1-y; the same rule takes a stored row back to its picture row.
+    static constexpr int storedRowOf(int y, int height) { return height - 1 - y; }
+
     // First byte of picture row y (counted from the top).
-    std::uint8_t* row(int y) { return pixels.data() + std::size_t(height - 1 - y) * pitch(); }
+    std::uint8_t* row(int y) {
+        return pixels.data() + std::size_t(storedRowOf(y, height)) * pitch();
+    }
     const std::uint8_t* row(int y) const {
-        return pixels.data() + std::size_t(height - 1 - y) * pitch();
+        return pixels.data() + std::size_t(storedRowOf(y, height)) * pitch();
     }
 };
 

@@ -1,8 +1,10 @@
 #include "engine/pixel_buffer.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tessary {
 
@@ -17,18 +19,21 @@ namespace {
 #define TESSARY_ASAN 1
 #endif
 
-#ifdef TESSARY_ASAN
-// AddressSanitizer watches only what comes from its malloc: every buffer
-// goes there, so an overrun of a large picture is caught too.
+#if defined(TESSARY_ASAN) || !defined(__linux__)
+// AddressSanitizer watches only what comes from its malloc, so under it every
+// buffer goes there and an overrun of a large picture is caught too. Without
+// Linux's huge-page advice an own mapping buys nothing over calloc.
 constexpr std::size_t kOwnMapping = std::size_t(-1);
 #else
-// Below this, calloc's own pages do as well and waste less.
+// Below this, calloc's own pages do as well and waste less. (Keeping freed
+// mappings for the next block measured no faster and raised the peak.)
 constexpr std::size_t kOwnMapping = std::size_t(8) << 20;
 #endif
 
 }  // namespace
 
 void* allocateZeroed(std::size_t bytes) {
+#if defined(__linux__)
     if (bytes >= kOwnMapping) {
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
@@ -36,6 +41,7 @@ void* allocateZeroed(std::size_t bytes) {
         madvise(block, bytes, MADV_HUGEPAGE);
         return block;
     }
+#endif
     void* block = std::calloc(bytes ? bytes : 1, 1);
     if (!block) throw std::bad_alloc();
     return block;
@@ -43,10 +49,13 @@ void* allocateZeroed(std::size_t bytes) {
 
 void releaseZeroed(void* block, std::size_t bytes) noexcept {
     if (!block) return;
-    if (bytes >= kOwnMapping)
+#if defined(__linux__)
+    if (bytes >= kOwnMapping) {
         munmap(block, bytes);
-    else
-        std::free(block);
+        return;
+    }
+#endif
+    std::free(block);
 }
 
 }  // namespace tessary

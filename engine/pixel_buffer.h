@@ -8,11 +8,13 @@
 
 namespace tessary {
 
-// Allocation of picture buffers, which start zero-filled and are often tens
-// of megabytes. Memory comes from the kernel already zeroed, so nothing
-// writes it twice; large blocks get a mapping of their own and ask for 2 MB
-// pages, because on 4 KB pages a 72 MB picture takes some 18,000 page
-// faults, which cost more than any pixel work done on it.
+// The engine's one allocator for large blocks: picture buffers, file contents
+// and intermediate pictures, which start zero-filled and are often tens of
+// megabytes. Memory comes from the kernel already zeroed, so nothing writes
+// it twice. On Linux large blocks get a mapping of their own and ask for 2 MB
+// pages, because on 4 KB pages a 72 MB picture takes some 18,000 page faults,
+// which cost more than any pixel work done on it; elsewhere, and under
+// AddressSanitizer, every block comes from calloc.
 void* allocateZeroed(std::size_t bytes);
 void releaseZeroed(void* block, std::size_t bytes) noexcept;
 

@@ -1,5 +1,7 @@
 #include "tools/area_brush.h"
 
+#include <utility>
+
 #include "engine/drawing.h"
 #include "engine/resample/resize.h"
 #include "tools/rect_operations.h"
@@ -35,49 +37,53 @@ PixelRect squareAt(const ToolState& state, int x, int y, const Image& picture) {
 std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld) {
     state.brushX = snapToBlock(x, state.blockSize);
     state.brushY = snapToBlock(y, state.blockSize);
-    if (!leftHeld || state.brushX < 0 || state.brushY < 0 ||
-        !imageOutput(state.images, workImage))
-        return std::nullopt;
+    if (!leftHeld || state.brushX < 0 || state.brushY < 0) return std::nullopt;
+    // The one look into the slots for this event: the tools work on the picture.
+    Image* picture = state.images.image(workImage);
+    if (!picture || picture->drawOnly) return std::nullopt;
     switch (state.areaTool) {
-        case AreaTool::Gray: return graySquare(state);
-        case AreaTool::Cover: return coverSquare(state);
+        case AreaTool::Gray: return graySquare(state, *picture);
+        case AreaTool::Cover: return coverSquare(state, *picture);
         case AreaTool::Mosaic: break;
     }
-    return mosaicSquare(state);
+    return mosaicSquare(state, *picture);
 }
 
-std::optional<PixelRect> mosaicSquare(ToolState& state) {
-    ImageStore& store = state.images;
+std::optional<PixelRect> mosaicSquare(ToolState& state, Image& picture) {
     const int s = state.blockSize;
     const int n = state.brushSpan();
-    const Image* picture = store.image(workImage);
-    if (!picture) return std::nullopt;
-    const PixelRect square = squareOnPicture(state, *picture);
+    const PixelRect square = squareOnPicture(state, picture);
     if (square.empty()) return std::nullopt;
     // The part of the square past the picture's edge comes out of the grab as
     // zero bytes and is mixed into the edge blocks like any other pixel.
-    if (!grabImage(store, workImage, patchImage, state.brushX, state.brushY, n, n))
-        return std::nullopt;
+    std::optional<Image> patch = grabbed(picture, state.brushX, state.brushY, n, n);
+    if (!patch) return std::nullopt;
     // Drawing a patch left at the wrong size would paint a stray picture into
-    // the corner of the square, so a failed step leaves workImage alone.
-    if (!resizeImage(store, patchImage, s, s, ResizeMode::Smooth)) return std::nullopt;
-    if (!resizeImage(store, patchImage, n, n, ResizeMode::Raw)) return std::nullopt;
+    // the corner of the square, so a failed step leaves the picture alone.
+    bool blocksMade = false;
+    if (std::optional<Image> shrunk = resized(*patch, s, s, ResizeMode::Smooth)) {
+        patch = std::move(shrunk);
+        if (std::optional<Image> blocks = resized(*patch, n, n, ResizeMode::Raw)) {
+            patch = std::move(blocks);
+            blocksMade = true;
+        }
+    }
     // Alpha too: on a transparent picture, text kept sharp in the alpha bytes
     // would stay readable on any background.
-    pasteImage(*store.image(patchImage), *store.image(workImage), state.brushX, state.brushY);
+    if (blocksMade) pasteImage(*patch, picture, state.brushX, state.brushY);
+    // patchImage keeps the last step that succeeded, as the slot forms leave
+    // it. Putting it may move the slots, so the picture is not touched after.
+    state.images.put(patchImage, std::move(*patch));
+    if (!blocksMade) return std::nullopt;
     return square;
 }
 
-std::optional<PixelRect> graySquare(ToolState& state) {
-    Image* picture = state.images.image(workImage);
-    if (!picture) return std::nullopt;
-    return grayRect(*picture, squareOnPicture(state, *picture));
+std::optional<PixelRect> graySquare(const ToolState& state, Image& picture) {
+    return grayRect(picture, squareOnPicture(state, picture));
 }
 
-std::optional<PixelRect> coverSquare(ToolState& state) {
-    Image* picture = state.images.image(workImage);
-    if (!picture) return std::nullopt;
-    return coverRect(*picture, squareOnPicture(state, *picture));
+std::optional<PixelRect> coverSquare(const ToolState& state, Image& picture) {
+    return coverRect(picture, squareOnPicture(state, picture));
 }
 
 }  // namespace tessary

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/image.h"
 #include "engine/pixel_rect.h"
 #include "tools/tool_state.h"
 
@@ -20,11 +21,13 @@ PixelRect squareAt(const ToolState& state, int x, int y, const Image& picture);
 // of workImage that changed; none when nothing was painted.
 std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld);
 
-// The three tools on the brushSpan square at (brushX, brushY), each
-// returning the part of workImage it changed. On a 32-bit picture the mosaic
-// blocks its alpha too and the cover makes it opaque; gray keeps alpha.
-std::optional<PixelRect> mosaicSquare(ToolState& state);
-std::optional<PixelRect> graySquare(ToolState& state);
-std::optional<PixelRect> coverSquare(ToolState& state);
+// The three tools on the brushSpan square at (brushX, brushY) of `picture`,
+// an editable picture (workImage), each returning the part of it that
+// changed. On a 32-bit picture the mosaic blocks its alpha too and the cover
+// makes it opaque; gray keeps alpha. The mosaic leaves its last patch in
+// patchImage.
+std::optional<PixelRect> mosaicSquare(ToolState& state, Image& picture);
+std::optional<PixelRect> graySquare(const ToolState& state, Image& picture);
+std::optional<PixelRect> coverSquare(const ToolState& state, Image& picture);
 
 }  // namespace tessary

@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/drawing.h"
 
@@ -10,13 +11,15 @@ namespace tessary {
 
 namespace {
 
-// The BT.709 weights by their exact bit patterns. Blue is one unit in the
-// last place above the double nearest 0.0722: colours whose sum lies on a
-// half, such as rgb(0, 14, 76) at exactly 15.5, round the agreed way only
-// with it.
-constexpr double kRedWeight = std::bit_cast<double>(0x3FCB367A0F9096BCull);    // 0.2126
-constexpr double kGreenWeight = std::bit_cast<double>(0x3FE6E2EB1C432CA5ull);  // 0.7152
-constexpr double kBlueWeight = std::bit_cast<double>(0x3FB27BB2FEC56D5Eull);   // 0.0722 + ulp
+// The BT.709 weights of color.h, but blue one unit in the last place above
+// kLumaBlue: colours whose sum lies on a half, such as rgb(0, 14, 76) at
+// exactly 15.5, round the agreed way only with it. The 1-bit threshold of the
+// palette writers keeps the plain kLumaBlue: it compares with 160 and never
+// rounds, and its pixels have always been split by that sum.
+constexpr double kRedWeight = kLumaRed;
+constexpr double kGreenWeight = kLumaGreen;
+constexpr double kBlueWeight = std::bit_cast<double>(std::bit_cast<std::uint64_t>(kLumaBlue) + 1);
+static_assert(std::bit_cast<std::uint64_t>(kBlueWeight) == 0x3FB27BB2FEC56D5Eull);
 constexpr double kOffset = 0.0;
 
 // Adding and taking away 2^52 leaves a double in [0, 2^51) rounded to an

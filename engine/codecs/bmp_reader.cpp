@@ -120,7 +120,7 @@ std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size, std::s
         for (int r = 0; r < int(height); ++r) {
             // Stored row r is the file's row r in a bottom-up file, the
             // file's row height-1-r in a top-down one.
-            const int fileRow = format.topDown() ? int(height) - 1 - r : r;
+            const int fileRow = format.topDown() ? Image::storedRowOf(r, int(height)) : r;
             colors.convert(data + std::size_t(fileRow) * stride,
                            image->pixels.data() + std::size_t(r) * image->pitch(), bpp);
         }

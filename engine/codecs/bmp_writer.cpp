@@ -113,8 +113,7 @@ bool writeBmp(const std::string& path, const StoredRows& rows, int qualityLevel,
         }
         if (!writeAll(out, palette, 4 * std::size_t(colours))) return false;
         for (int y = 0; y < rows.height; ++y) {
-            int stored = rows.flags & kRowsBottomUp ? y : rows.height - 1 - y;
-            const std::uint8_t* indices = quantizeRow(quantizer.get(), stored);
+            const std::uint8_t* indices = quantizeRow(quantizer.get(), rows.bottomUpIndex(y));
             std::copy(indices, indices + packedRow, row.begin());
             if (!writeAll(out, row.data(), fileRow)) return false;
         }

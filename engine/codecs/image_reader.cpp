@@ -15,6 +15,7 @@
 #include "engine/codecs/bmp_reader.h"
 #include "engine/codecs/format_reader.h"
 #include "engine/codecs/icon_reader.h"
+#include "engine/pixel_buffer.h"
 
 namespace tessary {
 
@@ -124,12 +125,17 @@ bool loadImage(ImageStore& store, int slot, const std::string& path, std::string
         store.clear(slot);
         return false;
     }
-    // Not a vector: zero-filling a buffer about to be overwritten costs time.
-    std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[size ? size : 1]);
-    if (!bytes) return false;
-    std::memcpy(bytes.get(), head, headSize);
-    if (!readFully(fd, bytes.get() + headSize, std::size_t(size) - headSize)) return false;
-    return decodeImageBytes(store, slot, bytes.get(), std::size_t(size), refusal);
+    // From the pictures' allocator: the file of a large picture is about as
+    // large, and its pages come zeroed without a pass that writes them.
+    PixelBuffer bytes;
+    try {
+        bytes.resize(std::size_t(size));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    std::memcpy(bytes.data(), head, headSize);
+    if (!readFully(fd, bytes.data() + headSize, std::size_t(size) - headSize)) return false;
+    return decodeImageBytes(store, slot, bytes.data(), std::size_t(size), refusal);
 }
 
 }  // namespace tessary

@@ -12,6 +12,7 @@
 
 #include "engine/codecs/exif_orientation.h"
 #include "engine/codecs/upright_rows.h"
+#include "engine/image.h"
 
 namespace tessary {
 
@@ -242,8 +243,8 @@ bool readRows(JpegState* state, std::uint8_t* pixels, int pitch, bool bottomUp,
     const JDIMENSION height = decoder->output_height;
     while (decoder->output_scanline < height) {
         const JDIMENSION i = decoder->output_scanline;
-        std::uint8_t* row =
-            storedRow ? storedRow : pixels + std::ptrdiff_t(bottomUp ? height - 1 - i : i) * pitch;
+        const int stored = bottomUp ? Image::storedRowOf(int(i), int(height)) : int(i);
+        std::uint8_t* row = storedRow ? storedRow : pixels + std::ptrdiff_t(stored) * pitch;
         JSAMPROW target = cmykRow ? cmykRow : row;
         if (jpeg_read_scanlines(decoder, &target, 1) != 1) return false;
         if (cmykRow) cmykToBgr(cmykRow, row, int(decoder->output_width));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/color.h"
+
 namespace tessary {
 
 namespace {
@@ -106,7 +108,7 @@ const std::uint8_t* quantizeRow(PaletteQuantizer* q, int r) {
     const std::uint8_t* p = q->pixels + std::size_t(r) * std::size_t(q->width) * 4;
     if (!q->search) {
         for (int x = 0; x < q->width; ++x, p += 4) {
-            double luma = 0.2126 * p[2] + 0.7152 * p[1] + 0.0722 * p[0];
+            double luma = kLumaRed * p[2] + kLumaGreen * p[1] + kLumaBlue * p[0];
             if (luma > 160) row[x / 8] |= std::uint8_t(0x80 >> (x % 8));
         }
         return row;

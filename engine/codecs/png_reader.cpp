@@ -139,7 +139,8 @@ bool readRows(PngState* state, std::uint8_t* pixels, int pitch, int height, bool
     if (setjmp(png_jmpbuf(state->png))) return false;
     for (int pass = 0; pass < state->passes; ++pass) {
         for (int i = 0; i < height; ++i) {
-            png_bytep row = pixels + std::ptrdiff_t(bottomUp ? height - 1 - i : i) * pitch;
+            const int stored = bottomUp ? Image::storedRowOf(i, height) : i;
+            png_bytep row = pixels + std::ptrdiff_t(stored) * pitch;
             png_read_rows(state->png, &row, nullptr, 1);
         }
     }

@@ -57,10 +57,8 @@ bool compressPng(std::FILE* out, const StoredRows& rows, PaletteQuantizer* quant
         if (rows.depth == 32 && lastClear >= 0)
             png_set_tRNS(png, info, alphas, lastClear + 1, nullptr);
         png_write_info(png, info);
-        for (int y = 0; y < rows.height; ++y) {
-            int stored = rows.flags & kRowsBottomUp ? rows.height - 1 - y : y;
-            png_write_row(png, quantizeRow(quantizer, stored));
-        }
+        for (int y = 0; y < rows.height; ++y)
+            png_write_row(png, quantizeRow(quantizer, rows.topDownIndex(y)));
     } else {
         png_set_IHDR(png, info, png_uint_32(rows.width), png_uint_32(rows.height), 8,
                      rows.depth == 32 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,

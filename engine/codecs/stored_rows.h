@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/image.h"
+
 namespace tessary {
 
 // Bit of the flags word: stored row 0 is the bottom row of the picture, as in
@@ -19,14 +21,17 @@ struct StoredRows {
     unsigned flags = kRowsBottomUp;
 
     const std::uint8_t* stored(int r) const { return pixels + std::size_t(r) * std::size_t(pitch); }
-    // Picture row y, counted from the top: the order in which files hold rows.
-    const std::uint8_t* topDown(int y) const {
-        return stored(flags & kRowsBottomUp ? height - 1 - y : y);
+    // The stored row of picture row y counted from the top: the order in
+    // which files hold rows.
+    int topDownIndex(int y) const {
+        return flags & kRowsBottomUp ? Image::storedRowOf(y, height) : y;
     }
-    // Picture row y counted from the bottom: the order of BMP files.
-    const std::uint8_t* bottomUp(int y) const {
-        return stored(flags & kRowsBottomUp ? y : height - 1 - y);
+    // The stored row of picture row y counted from the bottom: the order of BMP files.
+    int bottomUpIndex(int y) const {
+        return flags & kRowsBottomUp ? y : Image::storedRowOf(y, height);
     }
+    const std::uint8_t* topDown(int y) const { return stored(topDownIndex(y)); }
+    const std::uint8_t* bottomUp(int y) const { return stored(bottomUpIndex(y)); }
 };
 
 }  // namespace tessary

@@ -1,5 +1,7 @@
 #include "engine/codecs/upright_rows.h"
 
+#include "engine/image.h"
+
 namespace tessary {
 
 UprightRows::UprightRows(Orientation orientation, int storedWidth, int storedHeight,
@@ -27,7 +29,7 @@ UprightRows::UprightRows(Orientation orientation, int storedWidth, int storedHei
 }
 
 std::uint8_t* UprightRows::pixelAt(int ux, int uy) const {
-    const int stored = bottomUp_ ? uprightHeight_ - 1 - uy : uy;
+    const int stored = bottomUp_ ? Image::storedRowOf(uy, uprightHeight_) : uy;
     return pixels_ + std::ptrdiff_t(stored) * pitch_ + std::ptrdiff_t(ux) * 3;
 }
 

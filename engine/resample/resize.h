@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/image_store.h"
 
 namespace tessary {
@@ -8,6 +10,18 @@ enum class ResizeMode : int {
     Smooth = 0,  // 32 bits: the cubic filter; 24 bits: the area average
     Raw = 1,     // nearest pixel, never mixing colours
 };
+
+// A width x height copy of `source` at its depth and fileDepth. None for a
+// draw-only picture, a size that can't be made or memory that can't be had.
+std::optional<Image> resized(const Image& source, int width, int height,
+                             ResizeMode mode = ResizeMode::Smooth);
+
+// The width x height rectangle at (x, y) of `source` as a new picture of its
+// depth and fileDepth; parts of the rectangle outside the source come out as
+// zero bytes. None for a draw-only picture or a size that can't be made.
+std::optional<Image> grabbed(const Image& source, int x, int y, int width, int height);
+
+// The slot forms of the two, for the handlers that work on slots.
 
 // Replaces the slot's picture by a width x height copy at the same depth and
 // fileDepth. The same size succeeds without touching a byte. An empty slot, a

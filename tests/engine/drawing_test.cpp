@@ -43,6 +43,27 @@ Color colourAt(const Image& image, int x, int y) {
 
 std::uint8_t alphaAt(const Image& image, int x, int y) { return image.row(y)[x * 4 + 3]; }
 
+// Drawing onto a target passed in needs no slot and no open context, and
+// gives what the context gives.
+TEST(DrawingTest, ValueFormsDrawWithoutAContext) {
+    const Image source = patterned(4, 3, 24);
+    Image local = filled(6, 5, 32, kWhite, 9);
+    drawImage(*imageOutput(local), source, 1, 2);
+    drawBox(*imageOutput(local), 0, 0, 6, 5, kWhite, Xor | Outlined);
+    EXPECT_EQ(pointAt(0, 0), 0u) << "no context was opened";
+
+    ImageStore store;
+    store.put(0, filled(6, 5, 32, kWhite, 9));
+    ASSERT_TRUE(startDrawing(imageOutput(store, 0)));
+    drawImage(&source, 1, 2);
+    setDrawingMode(Xor | Outlined);
+    drawBox(0, 0, 6, 5, kWhite);
+    stopDrawing();
+    EXPECT_EQ(local.pixels, store.image(0)->pixels);
+    EXPECT_EQ(colourAt(local, 2, 3), positionColour(1, 1));
+    EXPECT_EQ(alphaAt(local, 2, 3), 9);
+}
+
 TEST(DrawingTest, PointAtAndPlotAtTouchOnlyTheColourBytes) {
     ImageStore store;
     store.put(0, *createImage(3, 3, 32));

@@ -219,6 +219,27 @@ TEST(ResizeImageTest, MemoryThatRunsOutMidwayFailsAndKeepsThePicture) {
     }
 }
 
+// The value forms give what the slot forms put into a slot, and leave their
+// source as it was.
+TEST(ResizeValuesTest, GiveWhatTheSlotFormsGive) {
+    for (int depth : {24, 32}) {
+        const Image source = numbered(30, 20, depth);
+        ImageStore store;
+        store.put(kWork, Image(source));
+        const auto small = resized(source, 7, 5);
+        ASSERT_TRUE(small) << depth;
+        ASSERT_TRUE(resizeImage(store, kWork, 7, 5));
+        EXPECT_EQ(small->pixels, store.image(kWork)->pixels) << depth;
+
+        store.put(kWork, Image(source));
+        const auto part = grabbed(source, -3, 4, 10, 30);
+        ASSERT_TRUE(part) << depth;
+        ASSERT_TRUE(grabImage(store, kWork, kPatch, -3, 4, 10, 30));
+        EXPECT_EQ(part->pixels, store.image(kPatch)->pixels) << depth;
+        EXPECT_EQ(source.pixels, numbered(30, 20, depth).pixels) << depth;
+    }
+}
+
 TEST(GrabImageTest, CopiesTheRectangleAndZeroesWhatLiesOutside) {
     const struct {
         const char* name;
