@@ -1,6 +1,7 @@
 #include "app/command_availability.h"
 
 #include "app/command_ids.h"
+#include "app/zoom.h"
 
 namespace tessary {
 
@@ -18,6 +19,13 @@ bool commandAvailable(const Shell& shell, int commandId) {
     case CmdSaveAs:
         // A picture read from an icon can be shown but not written.
         return picture != nullptr && !picture->drawOnly;
+    case CmdZoomIn:
+        return picture != nullptr && shell.view.zoomStep + 1 < kZoomStepCount;
+    case CmdZoomOut:
+        return picture != nullptr && shell.view.zoomStep > 0;
+    case CmdActualSize:
+    case CmdFitToScreen:
+        return picture != nullptr;
     default:
         return true;
     }

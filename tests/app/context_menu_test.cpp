@@ -9,6 +9,7 @@
 #include "app/area_brush_commands.h"
 #include "app/command_ids.h"
 #include "app/event_dispatch.h"
+#include "app/zoom.h"
 #include "tests/app/fake_platform.h"
 
 namespace tessary {
@@ -61,6 +62,27 @@ TEST(ContextMenuTest, ChoosesTheAreaToolAndKeepsTheMenuBarsMarksTrue) {
     EXPECT_EQ(fake.platform.checks, (Checks{{CmdMosaicArea, true}, {CmdGrayArea, false}}));
     EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic *", "Gray", "Cover"}));
     EXPECT_EQ(fake.platform.canvasShows, 0);
+}
+
+// Whether each zoom entry would act, in menu order.
+std::vector<bool> zoomEntriesEnabled(const Shell& shell) {
+    std::vector<bool> enabled;
+    for (const ContextMenuEntry& entry : contextMenuEntries(shell))
+        if (entry.commandId >= CmdZoomIn && entry.commandId <= CmdFitToScreen)
+            enabled.push_back(entry.enabled);
+    return enabled;
+}
+
+TEST(ContextMenuTest, ZoomEntriesActOnlyWhereAStepIsLeft) {
+    FakeShell fake;
+    using Enabled = std::vector<bool>;
+    EXPECT_EQ(zoomEntriesEnabled(fake.shell), (Enabled{false, false, false, false}));
+    fake.shell.state.images.put(workImage, *createImage(30, 20, 24));
+    EXPECT_EQ(zoomEntriesEnabled(fake.shell), (Enabled{true, true, true, true}));
+    for (int i = 0; i < kZoomStepCount; ++i) dispatchEvent(fake.shell, AppEvent::menu(CmdZoomIn));
+    EXPECT_EQ(zoomEntriesEnabled(fake.shell), (Enabled{false, true, true, true}));
+    for (int i = 0; i < kZoomStepCount; ++i) dispatchEvent(fake.shell, AppEvent::menu(CmdZoomOut));
+    EXPECT_EQ(zoomEntriesEnabled(fake.shell), (Enabled{true, false, true, true}));
 }
 
 TEST(ContextMenuTest, ACoverStrokePaintsOpaqueBlackSquares) {
