@@ -60,10 +60,16 @@ protected:
 
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
 
-    CliRun run(const std::vector<std::string>& arguments) const {
+    // The batch program as a shell command, through the emulator where it
+    // was built for another processor.
+    static std::string cliCommand() {
         std::string command = TESSARY_EMULATOR;
         if (!command.empty()) command.append(" ");
-        command.append(quoted(TESSARY_BINARY_DIR "/cli/tessary-cli"));
+        return command.append(quoted(TESSARY_BINARY_DIR "/cli/tessary-cli"));
+    }
+
+    CliRun run(const std::vector<std::string>& arguments) const {
+        std::string command = cliCommand();
         for (const std::string& a : arguments) command.append(" ").append(quoted(a));
         command.append(" >").append(quoted(path("stdout")));
         command.append(" 2>").append(quoted(path("stderr")));
@@ -301,7 +307,7 @@ TEST_F(TessaryCliTest, InPlaceRunsOnOneFileTakeTurnsAndKeepEveryEdit) {
     });
     std::string command;
     for (const auto& p : points) {
-        command.append(quoted(TESSARY_BINARY_DIR "/cli/tessary-cli")).append(" ");
+        command.append(cliCommand()).append(" ");
         command.append(quoted(input)).append(" --mosaic-at ");
         command.append(std::to_string(p[0]) + "," + std::to_string(p[1]));
         command.append(" --in-place & ");
