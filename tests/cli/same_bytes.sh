@@ -13,7 +13,7 @@ for picture in "$@"; do
     for ext in png jpg bmp; do
         "${cli[@]}" "$picture" --mosaic -o "$out/$name-mosaic.$ext"
         "${cli[@]}" "$picture" --gray -o "$out/$name-gray.$ext"
-        "${cli[@]}" "$picture" --block 7 --mosaic-at 9,5 --block 3 --gray-at 30,20 --mosaic-at 40,9 \
+        "${cli[@]}" "$picture" --block 7 --mosaic-at 9,5 --block 3 --gray-at 30,20 --mosaic-at 20,9 \
             -o "$out/$name-brushes.$ext"
     done
     for depth in 1 4 8 24 32; do
