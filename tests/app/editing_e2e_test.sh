@@ -11,30 +11,12 @@ set -euo pipefail
 tessary=$1
 cli=$2
 work=$3
+. "$(dirname "$0")/x_session.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_x_server 1280 1024 "$work"
 
 width=480
 height=320
@@ -48,17 +30,6 @@ cmp -s opened.bmp stroked.bmp && fail "the stroke changes nothing"
 "$tessary" picture.bmp &
 app=$!
 
-# Waits until the command's output equals the expected text (or fails after 10 s).
-await() {
-    local expected=$1 actual=
-    shift
-    for _ in $(seq 200); do
-        actual=$("$@" 2>/dev/null || true)
-        [ "$actual" = "$expected" ] && return 0
-        sleep 0.05
-    done
-    fail "expected '$expected' from '$*', got '$actual'"
-}
 same() { cmp -s "$1" "$2" && echo same; }
 
 window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
@@ -134,9 +105,5 @@ key ctrl+s
 "$cli" clip.png -o clip-opened.png
 await same same pasted.png clip-opened.png
 
-xdotool key Escape
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit code $status after Escape"
+end_with_escape
 echo "PASS: undo, redo, copy, paste and Save As"

@@ -10,32 +10,14 @@ set -euo pipefail
 tessary=$1
 cli=$2
 work=$3
+. "$(dirname "$0")/x_session.sh"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 screenWidth=1920
 screenHeight=1080
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 ${screenWidth}x${screenHeight}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-exec 3>&-
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_x_server ${screenWidth} ${screenHeight} "$work"
 
 # A 6000x4000 picture with detail everywhere; plasma at full size would take
 # long, so a small one is enlarged.
@@ -46,18 +28,6 @@ cp picture.bmp original.bmp
 
 "$tessary" picture.bmp &
 app=$!
-
-# Waits until the command's output equals the expected text (or fails after 20 s).
-await() {
-    local expected=$1 actual=
-    shift
-    for _ in $(seq 400); do
-        actual=$("$@" 2>/dev/null || true)
-        [ "$actual" = "$expected" ] && return 0
-        sleep 0.05
-    done
-    fail "expected '$expected' from '$*', got '$actual'"
-}
 
 # The message comes first, over a window without a menu yet.
 box=$(timeout 20 xdotool search --sync --onlyvisible --name '^error$' | head -n1)
@@ -120,13 +90,5 @@ await ${screenWidth}x$screenHeight windowSize
 xdotool key --clearmodifiers ctrl+9
 await "$fittedSize" windowSize
 
-# Held until the program has seen it down: a press released again before the
-# program gets to it (as while it repaints the fitted view) doesn't count.
-xdotool keydown Escape
-sleep 1
-xdotool keyup Escape
-status=0
-wait "$app" || status=$?
-app=
-[ "$status" -eq 0 ] || fail "exit code $status after Escape"
+end_with_escape
 echo "PASS: fitted ${fittedSize} window on the screen, stroke saved as tessary-cli's, actual size ${screenWidth}x$screenHeight"

@@ -1,0 +1,62 @@
+# Sourced by the real-window tests: a private X server for the test, and the
+# small waits and failures every such test needs.
+#
+#   start_x_server WIDTH HEIGHT WORK_FOLDER
+# starts Xvfb with a screen of that size, exports DISPLAY and QT_QPA_PLATFORM,
+# and on exit stops the server and the program whose pid is in $app.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+app=
+xvfb=
+stop_x_session() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+    wait 2>/dev/null
+}
+
+start_x_server() {
+    local width=$1 height=$2 work=$3
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb=$!
+    exec 3>&-
+    trap stop_x_session EXIT
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n1 "$work/display")"
+    export QT_QPA_PLATFORM=xcb
+}
+
+# Waits until the command's output equals the expected text (or fails after
+# 20 s: a loaded machine can take seconds to open a large picture).
+await() {
+    local expected=$1 actual=
+    shift
+    for _ in $(seq 400); do
+        actual=$("$@" 2>/dev/null || true)
+        [ "$actual" = "$expected" ] && return 0
+        sleep 0.05
+    done
+    fail "expected '$expected' from '$*', got '$actual'"
+}
+
+# Ends the program in $app with Escape and fails unless it exits with 0. The
+# key is held until the program is gone: a press released again before the
+# program gets to it (as while it saves or repaints on a loaded machine)
+# rightly doesn't count.
+end_with_escape() {
+    xdotool keydown Escape
+    for _ in $(seq 400); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.05
+    done
+    xdotool keyup Escape
+    local status=0
+    wait "$app" || status=$?
+    app=
+    [ "$status" -eq 0 ] || fail "exit code $status after Escape"
+}
