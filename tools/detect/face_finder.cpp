@@ -1,0 +1,57 @@
+#include "tools/detect/face_finder.h"
+
+#include <dlib/image_processing/frontal_face_detector.h>
+
+#include <algorithm>
+#include <new>
+
+#include "tools/detect/gray_plane.h"
+
+namespace tessary {
+
+namespace {
+
+// The detector's window is 80 pixels square, so faces need some 80 pixels at
+// the searched size: small pictures are searched enlarged twice (faces down to
+// 40 pixels), large ones reduced to this many pixels, which keeps a
+// 12-megapixel photo within a second or two and still finds faces a tenth
+// of its height tall.
+constexpr std::int64_t kEnlargeUpTo = 1000 * 750;
+constexpr std::int64_t kSearchAtMost = 2000 * 1500;
+
+}  // namespace
+
+FaceSearch findFaces(const Image& picture) {
+    FaceSearch search;
+    if (picture.width < 1 || picture.height < 1) return search;
+    try {
+        const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
+        const GrayPlane plane =
+            pixels <= kEnlargeUpTo
+                ? grayPlaneOf(picture, 2, 1)
+                : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height, kSearchAtMost));
+        dlib::array2d<unsigned char> image(plane.height, plane.width);
+        for (int y = 0; y < plane.height; ++y)
+            std::copy_n(plane.row(y), plane.width, &image[y][0]);
+        dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+        std::vector<dlib::rect_detection> found;
+        detector(image, found);
+        for (const dlib::rect_detection& face : found) {
+            const dlib::rectangle& r = face.rect;
+            const double scale = double(plane.reduction) / plane.enlargement;
+            const double marginX = (r.width() * scale) / 5;
+            const double marginY = (r.height() * scale) / 5;
+            search.boxes.push_back({pictureBoxOf(plane, r.left(), r.top(), r.right() + 1.0,
+                                                 r.bottom() + 1.0, marginX, marginY, picture),
+                                    {}, face.detection_confidence});
+        }
+        std::sort(search.boxes.begin(), search.boxes.end(),
+                  [](const FoundBox& a, const FoundBox& b) { return a.score > b.score; });
+    } catch (const std::bad_alloc&) {
+        search.boxes.clear();
+        search.error = "not enough memory to look for faces";
+    }
+    return search;
+}
+
+}  // namespace tessary

@@ -1,0 +1,122 @@
+#include "tools/detect/gray_plane.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessary {
+
+namespace {
+
+// Luma of one pixel, alpha (where there is one) laid over white.
+std::uint8_t lumaAt(const std::uint8_t* pixel, int bytesPerPixel) {
+    const int luma = (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2] + 500) / 1000;
+    if (bytesPerPixel == 3) return std::uint8_t(luma);
+    const int alpha = pixel[3];
+    return std::uint8_t((luma * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+GrayPlane lumaPlane(const Image& picture) {
+    GrayPlane plane;
+    plane.width = picture.width;
+    plane.height = picture.height;
+    plane.pixels.resize(std::size_t(plane.width) * plane.height);
+    const int bytesPerPixel = picture.bytesPerPixel();
+    for (int y = 0; y < plane.height; ++y) {
+        const std::uint8_t* source = picture.row(y);
+        std::uint8_t* target = plane.row(y);
+        for (int x = 0; x < plane.width; ++x) target[x] = lumaAt(source + x * bytesPerPixel, bytesPerPixel);
+    }
+    return plane;
+}
+
+GrayPlane reducedPlane(const Image& picture, int reduction) {
+    GrayPlane plane;
+    plane.reduction = reduction;
+    plane.width = (picture.width + reduction - 1) / reduction;
+    plane.height = (picture.height + reduction - 1) / reduction;
+    plane.pixels.resize(std::size_t(plane.width) * plane.height);
+    const int bytesPerPixel = picture.bytesPerPixel();
+    std::vector<std::uint32_t> sums(plane.width);
+    for (int y = 0; y < plane.height; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int top = y * reduction;
+        const int rows = std::min(reduction, picture.height - top);
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t* source = picture.row(top + r);
+            for (int x = 0; x < picture.width; ++x)
+                sums[x / reduction] += lumaAt(source + x * bytesPerPixel, bytesPerPixel);
+        }
+        std::uint8_t* target = plane.row(y);
+        for (int x = 0; x < plane.width; ++x) {
+            const int columns = std::min(reduction, picture.width - x * reduction);
+            const std::uint32_t count = std::uint32_t(columns * rows);
+            target[x] = std::uint8_t((sums[x] + count / 2) / count);
+        }
+    }
+    return plane;
+}
+
+GrayPlane enlargedPlane(const GrayPlane& source, int enlargement) {
+    GrayPlane plane;
+    plane.enlargement = enlargement;
+    plane.width = source.width * enlargement;
+    plane.height = source.height * enlargement;
+    plane.pixels.resize(std::size_t(plane.width) * plane.height);
+    // Plane pixel centres map onto the source's at (x + 0.5) / n - 0.5.
+    auto sample = [&](int at, int size, int& low, int& high, double& weight) {
+        const double position = std::clamp((at + 0.5) / enlargement - 0.5, 0.0, size - 1.0);
+        low = int(position);
+        high = std::min(low + 1, size - 1);
+        weight = position - low;
+    };
+    for (int y = 0; y < plane.height; ++y) {
+        int y0, y1;
+        double wy;
+        sample(y, source.height, y0, y1, wy);
+        const std::uint8_t* upper = source.row(y0);
+        const std::uint8_t* lower = source.row(y1);
+        std::uint8_t* target = plane.row(y);
+        for (int x = 0; x < plane.width; ++x) {
+            int x0, x1;
+            double wx;
+            sample(x, source.width, x0, x1, wx);
+            const double top = upper[x0] + (upper[x1] - upper[x0]) * wx;
+            const double bottom = lower[x0] + (lower[x1] - lower[x0]) * wx;
+            target[x] = std::uint8_t(std::lround(top + (bottom - top) * wy));
+        }
+    }
+    return plane;
+}
+
+}  // namespace
+
+GrayPlane grayPlaneOf(const Image& picture, int enlargement, int reduction) {
+    if (reduction > 1) return reducedPlane(picture, reduction);
+    GrayPlane plane = lumaPlane(picture);
+    return enlargement > 1 ? enlargedPlane(plane, enlargement) : plane;
+}
+
+int reductionFor(int width, int height, std::int64_t maxPixels) {
+    int reduction = 1;
+    while (std::int64_t((width + reduction - 1) / reduction) * ((height + reduction - 1) / reduction) >
+           maxPixels)
+        ++reduction;
+    return reduction;
+}
+
+PixelRect pictureBoxOf(const GrayPlane& plane, double left, double top, double right,
+                       double bottom, double marginX, double marginY, const Image& picture) {
+    const double scale = double(plane.reduction) / plane.enlargement;
+    const double x0 = std::floor(left * scale - marginX);
+    const double y0 = std::floor(top * scale - marginY);
+    const double x1 = std::ceil(right * scale + marginX);
+    const double y1 = std::ceil(bottom * scale + marginY);
+    PixelRect box;
+    box.left = int(std::clamp(x0, 0.0, double(picture.width)));
+    box.top = int(std::clamp(y0, 0.0, double(picture.height)));
+    box.right = int(std::clamp(x1, 0.0, double(picture.width)));
+    box.bottom = int(std::clamp(y1, 0.0, double(picture.height)));
+    return box;
+}
+
+}  // namespace tessary
