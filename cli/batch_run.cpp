@@ -8,6 +8,8 @@
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/save_format.h"
 #include "tools/area_brush.h"
+#include "tools/detect/face_finder.h"
+#include "tools/detect/text_finder.h"
 #include "tools/gray.h"
 #include "tools/rect_operations.h"
 #include "tools/whole_mosaic.h"
@@ -32,8 +34,62 @@ PixelRect placeOf(const ToolState& state, const BatchOperation& operation, const
     return squareAt(state, operation.x, operation.y, picture);
 }
 
+bool findsText(BatchStep step) {
+    return step == BatchStep::ListText || step == BatchStep::CoverText ||
+           step == BatchStep::MosaicText;
+}
+
+// Finds text or faces and lists or hides what was found. Finding nothing is
+// no failure; not being able to look is.
+bool runFinding(Image& picture, const BatchOperation& operation, std::FILE* output,
+                std::FILE* errors) {
+    const bool text = findsText(operation.step);
+    TextSearch textSearch;
+    FaceSearch faceSearch;
+    if (text)
+        textSearch = findText(picture, operation.pattern);
+    else
+        faceSearch = findFaces(picture);
+    const std::string& error = text ? textSearch.error : faceSearch.error;
+    const std::vector<FoundBox>& found = text ? textSearch.boxes : faceSearch.boxes;
+    if (!error.empty()) {
+        std::fprintf(errors, "tessary-cli: %s: %s\n", optionText(operation).c_str(), error.c_str());
+        return false;
+    }
+    if (operation.step == BatchStep::ListText || operation.step == BatchStep::ListFaces) {
+        for (const FoundBox& f : found) {
+            std::fprintf(output, "%d,%d,%d,%d ", f.box.left, f.box.top, f.box.width(),
+                         f.box.height());
+            if (text)
+                std::fprintf(output, "%s\n", f.text.c_str());
+            else
+                std::fprintf(output, "%.2f\n", f.score);
+        }
+        return true;
+    }
+    const bool mosaic =
+        operation.step == BatchStep::MosaicText || operation.step == BatchStep::MosaicFaces;
+    int hidden = 0;
+    for (const FoundBox& f : found) {
+        if (f.box.empty()) continue;
+        // A draw-only picture (an icon) can't be changed, and can't be saved.
+        const bool done = mosaic ? mosaicRect(picture, f.box, strongBlockSize(f.box)).has_value()
+                                 : coverRect(picture, f.box).has_value();
+        if (done)
+            ++hidden;
+        else if (mosaic && !picture.drawOnly) {
+            std::fprintf(errors, "tessary-cli: not enough memory for %s\n",
+                         optionText(operation).c_str());
+            return false;
+        }
+    }
+    std::fprintf(errors, "tessary-cli: %s: hid %d %s\n", optionText(operation).c_str(), hidden,
+                 hidden == 1 ? "box" : "boxes");
+    return true;
+}
+
 // False when the operation could not be done; a message has then been given.
-bool run(ToolState& state, const BatchOperation& operation, std::FILE* errors) {
+bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, std::FILE* errors) {
     switch (operation.step) {
         case BatchStep::SetBlockSize:
             state.blockSize = operation.value;
@@ -44,6 +100,13 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* errors) {
         case BatchStep::GrayAll:
             grayAll(state);
             return true;
+        case BatchStep::ListText:
+        case BatchStep::ListFaces:
+        case BatchStep::CoverText:
+        case BatchStep::MosaicText:
+        case BatchStep::CoverFaces:
+        case BatchStep::MosaicFaces:
+            return runFinding(*state.images.image(workImage), operation, output, errors);
         default:
             break;
     }
@@ -105,7 +168,7 @@ int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
         return 1;
     }
     for (const BatchOperation& operation : options.operations)
-        if (!run(state, operation, errors)) return 1;
+        if (!run(state, operation, output, errors)) return 1;
 
     if (!options.output.empty() &&
         !saveImage(state.images, workImage, options.output, saveFormatFor(options.output),

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <initializer_list>
 
+#include "tools/detect/finders_built.h"
 #include "tools/tool_state.h"
 
 namespace tessary {
@@ -21,6 +22,20 @@ const char kCliUsage[] =
     "                   before, else large enough that the shorter side holds 8\n"
     "  --gray-rect X,Y,W,H   the rectangle in gray\n"
     "  --cover-rect X,Y,W,H  the rectangle in opaque black\n"
+    "  --list-text [PATTERN]\n"
+    "                   print \"X,Y,W,H TEXT\" for each piece of text PATTERN matches,\n"
+    "                   or for each word without PATTERN (PATTERN is the next word\n"
+    "                   unless that begins with -); changes nothing\n"
+    "  --list-faces     print \"X,Y,W,H SCORE\" for each face found; changes nothing\n"
+    "  --cover-text PATTERN   opaque black over each piece of text PATTERN matches\n"
+    "  --mosaic-text PATTERN  a mosaic over each, at most 8 blocks across\n"
+    "  --cover-faces    opaque black over each face found\n"
+    "  --mosaic-faces   a mosaic over each face found, at most 8 blocks across\n"
+    "                   PATTERN: kinds of text, comma-separated: email, phone, url,\n"
+    "                   number (8 or more digits), iban; else a regular expression\n"
+    "                   matched on each line read, in either case. Boxes are grown\n"
+    "                   by a margin. Look before sharing: faces and text are missed\n"
+    "                   at times, small or turned faces and stylised text above all.\n"
     "  -o PATH          save to PATH: .jpg as JPEG, .png as PNG, anything else BMP,\n"
     "                   at the bit depth the picture was read with\n"
     "  --in-place       save over INPUT\n"
@@ -32,8 +47,9 @@ const char kCliUsage[] =
     "After --, an argument is INPUT even if it begins with -.\n"
     "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
     "and number plates, with blocks at least as tall as a line of text.\n"
-    "Exit status: 0 done; 1 a file can't be read or written, or an operation lies\n"
-    "wholly outside the picture (nothing is written then); 2 a usage error.\n";
+    "Exit status: 0 done (finding nothing too); 1 a file can't be read or written,\n"
+    "an operation lies wholly outside the picture, or text or faces can't be\n"
+    "looked for (nothing is written then); 2 a usage error.\n";
 
 namespace {
 
@@ -79,6 +95,26 @@ bool isRect(BatchStep step) {
            step == BatchStep::CoverRect;
 }
 
+struct FindingStep {
+    std::string_view option;
+    BatchStep step;
+    bool takesPattern;
+};
+constexpr FindingStep kFindingSteps[] = {
+    {"--list-text", BatchStep::ListText, true},
+    {"--list-faces", BatchStep::ListFaces, false},
+    {"--cover-text", BatchStep::CoverText, true},
+    {"--mosaic-text", BatchStep::MosaicText, true},
+    {"--cover-faces", BatchStep::CoverFaces, false},
+    {"--mosaic-faces", BatchStep::MosaicFaces, false},
+};
+
+const FindingStep* findingStep(std::string_view option) {
+    for (const FindingStep& named : kFindingSteps)
+        if (named.option == option) return &named;
+    return nullptr;
+}
+
 bool isWritableDepth(int depth) {
     return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 24 || depth == 32;
 }
@@ -103,6 +139,12 @@ std::string optionText(const BatchOperation& operation) {
         }
         return text;
     }
+    for (const FindingStep& named : kFindingSteps) {
+        if (named.step != operation.step) continue;
+        std::string text(named.option);
+        if (!operation.patternWord.empty()) text += ' ' + operation.patternWord;
+        return text;
+    }
     return {};
 }
 
@@ -122,8 +164,16 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
         }
         const bool option = !optionsEnded && argument.size() > 1 && argument.front() == '-';
         const NamedStep* placed = option ? placedStep(argument) : nullptr;
-        const bool takesValue = option && (argument == "--block" || placed || argument == "-o" ||
-                                           argument == "--depth");
+        const FindingStep* finding = option ? findingStep(argument) : nullptr;
+        // --list-text's pattern may be left out: the next word is its
+        // pattern unless it is an option, or INPUT given last.
+        const bool optionalValue =
+            finding && finding->step == BatchStep::ListText &&
+            (i + 1 == arguments.size() || (arguments[i + 1].size() > 1 && arguments[i + 1][0] == '-') ||
+             (!haveInput && i + 2 == arguments.size()));
+        const bool takesValue =
+            option && (argument == "--block" || placed || argument == "-o" ||
+                       argument == "--depth" || (finding && finding->takesPattern && !optionalValue));
         if (takesValue && i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
         const std::string_view value = takesValue ? arguments[++i] : std::string_view();
@@ -163,6 +213,19 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
                                   std::string(value));
             if (placed->step == BatchStep::MosaicRect) operation.value = blockGiven;
             options.operations.push_back(operation);
+        } else if (finding) {
+            if (!findersBuilt())
+                return usageError(std::string(argument) + ": " + kFindersNotBuilt);
+            BatchOperation operation{finding->step};
+            if (finding->takesPattern && takesValue) {
+                TextPatternResult pattern = parseTextPattern(value);
+                if (!pattern.ok) return usageError(std::string(argument) + ": " + pattern.error);
+                operation.pattern = std::move(pattern.pattern);
+                operation.patternWord = std::string(value);
+            }
+            if (finding->step == BatchStep::ListText || finding->step == BatchStep::ListFaces)
+                options.lists = true;
+            options.operations.push_back(std::move(operation));
         } else if (argument == "-o" || argument == "--in-place") {
             if (haveOutput) return usageError("give one of -o OUTPUT and --in-place, once");
             haveOutput = true;
@@ -183,7 +246,7 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
 
     if (!haveInput) return usageError("no INPUT");
     if (options.inPlace) options.output = options.input;
-    if (options.output.empty() && !options.info)
+    if (options.output.empty() && !options.info && !options.lists)
         return usageError("nothing to write: give -o OUTPUT, --in-place or --info");
     if (options.outputDepth != 0 && options.output.empty())
         return usageError("--depth needs -o OUTPUT or --in-place");

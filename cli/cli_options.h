@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/detect/text_pattern.h"
+
 namespace tessary {
 
 // What the batch command does to its picture, in the order given.
@@ -18,6 +20,12 @@ enum class BatchStep {
                  // pixels, or of the strong default when `value` is 0
     GrayRect,
     CoverRect,
+    ListText,    // print the boxes of the text `pattern` matches; change nothing
+    ListFaces,   // the same for faces
+    CoverText,   // opaque black over every box of matching text
+    MosaicText,  // strong mosaic over every box of matching text
+    CoverFaces,
+    MosaicFaces,
 };
 
 struct BatchOperation {
@@ -27,6 +35,8 @@ struct BatchOperation {
     int y = 0;
     int width = 0;  // of a rectangle, 1 or more
     int height = 0;
+    TextPattern pattern;      // of the text steps; every word when none was given
+    std::string patternWord;  // the pattern as given, for messages
 };
 
 // The option as a user would have typed it, "--mosaic-at 5,7", for messages.
@@ -39,6 +49,7 @@ struct CliOptions {
     bool inPlace = false;   // output is input, and may be
     int outputDepth = 0;    // 0: the picture's file depth
     bool info = false;
+    bool lists = false;     // a --list option prints boxes, which is output enough
 };
 
 enum class CliParseOutcome { Run, Help, UsageError };

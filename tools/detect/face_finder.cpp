@@ -11,13 +11,13 @@ namespace tessary {
 
 namespace {
 
-// The detector's window is 80 pixels square, so faces need some 80 pixels at
-// the searched size: small pictures are searched enlarged twice (faces down to
-// 40 pixels), large ones reduced to this many pixels, which keeps a
-// 12-megapixel photo within a second or two and still finds faces a tenth
-// of its height tall.
+// The detector looks through a window of 80 pixels, so a face needs some 80
+// pixels at the searched size. Small pictures are searched enlarged twice,
+// to find faces down to 40 pixels across; pictures above this many pixels
+// are reduced, which keeps a 12-megapixel photo well under 2 seconds and
+// still finds its faces down to a twelfth of its height.
 constexpr std::int64_t kEnlargeUpTo = 1000 * 750;
-constexpr std::int64_t kSearchAtMost = 2000 * 1500;
+constexpr std::int64_t kSearchAtMost = 2'500'000;
 
 }  // namespace
 

@@ -15,10 +15,11 @@ struct FaceSearch {
 
 // Finds frontal faces in `picture`: each box grown by a fifth of its width
 // and height on every side and clipped to the picture, with the detector's
-// score. Large pictures are searched at a reduced size and the boxes mapped
-// back. Small faces (below some 40 pixels across at the searched size),
-// faces turned far from the camera and covered faces are missed. Finding
-// nothing is no error.
+// score. Pictures up to 1000x750 are searched enlarged twice and find faces
+// down to some 40 pixels across; larger ones are searched at a reduced size,
+// the boxes mapped back, and find faces down to about a twelfth of the
+// picture's height. Faces turned far from the camera and covered faces are
+// missed. Finding nothing is no error.
 //
 // Thread-safe: each call uses a detector of its own, so calls may run at once
 // on different threads. The picture must not change while a call reads it.

@@ -148,7 +148,7 @@ TextPatternResult parseTextPattern(std::string_view word) {
         const auto known = std::find_if(std::begin(kTextPresets), std::end(kTextPresets),
                                         [&](const TextPresetName& p) { return p.name == name; });
         if (known == std::end(kTextPresets)) {
-            if (unknown.empty()) unknown = name.empty() ? "an empty name" : std::string(name);
+            if (unknown.empty()) unknown = "'" + std::string(name) + "'";
         } else if (std::find(presets.begin(), presets.end(), known->preset) == presets.end()) {
             presets.push_back(known->preset);
         }

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""Runs tessary-cli's text and face finding on pictures made here or shipped
+by Debian, as a user would before sharing them:
+
+- screenshots drawn here in several fonts at 12 to 24 pixels, dark on light
+  and light on dark, with e-mail addresses and phone numbers planted among
+  ordinary words: after --cover-text email,phone every pixel of each planted
+  address's ink must be black, and the ordinary words must be left;
+- the labelled group photos of dlib's examples (skipped where absent): each
+  labelled face is inside a box --list-faces gives, and --mosaic-faces
+  changes pixels only inside those boxes;
+- nothing to find, no language data, a large picture, a bad pattern.
+
+    finding_test.py TESSARY_CLI SCRATCH_DIR
+
+Needs Pillow (Debian package python3-pil) to draw and compare; skipped (77)
+without it."""
+import glob
+import os
+import re
+import subprocess
+import sys
+import xml.etree.ElementTree as ElementTree
+
+try:
+    from PIL import Image, ImageChops, ImageDraw, ImageFont
+except ImportError:
+    print("skipped: Pillow is not installed (Debian package python3-pil)")
+    sys.exit(77)
+
+FONTS = [
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+    "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf",
+]
+THEMES = {"dark on light": ((250, 250, 247), (25, 25, 30)),
+          "light on dark": ((32, 33, 40), (225, 228, 232))}
+# Lines of a screenshot: ordinary words, with one planted address or number
+# in braces. Each size gets one line, so every screenshot has every size.
+LINES = [
+    (12, "Thanks for the notes, send the draft to {jane.doe@example.com} by Friday."),
+    (16, "For the venue call {+44 20 7946 0958} and ask for the front desk."),
+    (20, "Questions about billing go to {billing@tessary-demo.org} please."),
+    (24, "Reception {(555) 123-4567} opens at nine."),
+    (14, "Old number {030 1234567} no longer works."),
+    (18, "Ping {m.ramirez@mail.example.net} or the team chat."),
+]
+ORDINARY = "Meeting agenda for the quarterly review"
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+
+
+def run(cli, *arguments, env=None):
+    return subprocess.run([cli, *arguments], capture_output=True, text=True, timeout=300,
+                          env=env)
+
+
+def screenshot(font_path, background, ink):
+    """The picture, the ink box of each planted string, and of the ordinary line."""
+    width = 1100
+    picture = Image.new("RGB", (width, 40 + 46 * (len(LINES) + 1)), background)
+    draw = ImageDraw.Draw(picture)
+    planted = []
+    y = 20
+    for size, line in [(20, ORDINARY)] + LINES:
+        font = ImageFont.truetype(font_path, size)
+        x = 24
+        for piece in re.split(r"(\{[^}]*\})", line):
+            text = piece.strip("{}")
+            draw.text((x, y), text, fill=ink, font=font)
+            if piece.startswith("{") or line is ORDINARY:
+                alone = Image.new("L", picture.size, 0)
+                ImageDraw.Draw(alone).text((x, y), text, fill=255, font=font)
+                planted.append((text, alone.getbbox()))
+            x += draw.textlength(text, font=font)
+        y += 46
+    return picture, planted[1:], planted[0][1]
+
+
+def all_black(picture, box):
+    region = picture.crop(box).convert("RGB")
+    return region.getextrema() == ((0, 0), (0, 0), (0, 0))
+
+
+def test_text(cli, scratch):
+    for font_path in FONTS:
+        if not os.path.exists(font_path):
+            print("skipped", font_path, "(Debian packages fonts-dejavu-core, fonts-liberation)")
+            continue
+        for theme, (background, ink) in THEMES.items():
+            name = f"{os.path.basename(font_path)[:-4]}, {theme}"
+            picture, planted, ordinary = screenshot(font_path, background, ink)
+            source = os.path.join(scratch, "shot.png")
+            covered = os.path.join(scratch, "covered.png")
+            picture.save(source)
+            listed = run(cli, source, "--list-text", "email,phone")
+            check(listed.returncode == 0, f"{name}: --list-text failed: {listed.stderr}")
+            result = run(cli, source, "--cover-text", "email,phone", "-o", covered)
+            check(result.returncode == 0, f"{name}: --cover-text failed: {result.stderr}")
+            if result.returncode != 0:
+                continue
+            check(re.search(r"hid \d+ box", result.stderr),
+                  f"{name}: no count of hidden boxes: {result.stderr}")
+            after = Image.open(covered)
+            for text, box in planted:
+                check(all_black(after, box),
+                      f"{name}: {text} at {box} is not wholly covered; found:\n{listed.stdout}")
+            check(after.crop(ordinary) == picture.crop(ordinary),
+                  f"{name}: the ordinary line was changed")
+
+
+def labelled_faces():
+    """{photo path: [(left, top, right, bottom)]} from dlib's examples."""
+    found = {}
+    for xml in glob.glob("/usr/share/doc/libdlib*/examples/faces/t*ing.xml"):
+        folder = os.path.dirname(xml)
+        for image in ElementTree.parse(xml).getroot().iter("image"):
+            found[os.path.join(folder, image.get("file"))] = [
+                (int(b.get("left")), int(b.get("top")), int(b.get("left")) + int(b.get("width")),
+                 int(b.get("top")) + int(b.get("height"))) for b in image.iter("box")]
+    return found
+
+
+def test_faces(cli, scratch):
+    faces = labelled_faces()
+    # Three large faces, and seven small ones in a row.
+    chosen = [p for p in faces if os.path.basename(p) in ("2008_002506.jpg", "2008_004176.jpg")]
+    if not chosen:
+        print("skipped the faces: dlib's example photos are not installed (Debian package libdlib-dev)")
+        return
+    for photo in chosen:
+        name = os.path.basename(photo)
+        listed = run(cli, photo, "--list-faces")
+        check(listed.returncode == 0, f"{name}: --list-faces failed: {listed.stderr}")
+        boxes = []
+        for line in listed.stdout.splitlines():
+            x, y, w, h = map(int, line.split()[0].split(","))
+            boxes.append((x, y, x + w, y + h))
+        for face in faces[photo]:
+            check(any(b[0] <= face[0] and b[1] <= face[1] and b[2] >= face[2] and b[3] >= face[3]
+                      for b in boxes), f"{name}: the face at {face} is in no box of {boxes}")
+        mosaic = os.path.join(scratch, "faces.png")
+        result = run(cli, photo, "--mosaic-faces", "-o", mosaic)
+        check(result.returncode == 0 and f"hid {len(boxes)} box" in result.stderr,
+              f"{name}: --mosaic-faces: {result.returncode} {result.stderr}")
+        before = Image.open(photo).convert("RGB")
+        difference = ImageChops.difference(before, Image.open(mosaic).convert("RGB")).convert("L")
+        mask = Image.new("L", before.size, 255)
+        for box in boxes:
+            mask.paste(0, box)
+            check(difference.crop(box).getbbox() is not None, f"{name}: the box {box} is unchanged")
+        check(ImageChops.multiply(difference.point(lambda v: 255 if v else 0), mask).getbbox() is None,
+              f"{name}: pixels outside the faces changed")
+
+
+def test_nothing_and_bad_input(cli, scratch):
+    blank = os.path.join(scratch, "blank.png")
+    Image.new("RGB", (640, 480), (200, 210, 220)).save(blank)
+    out = os.path.join(scratch, "out.png")
+    for option in (["--cover-text", "email"], ["--mosaic-faces"]):
+        result = run(cli, blank, *option, "-o", out)
+        check(result.returncode == 0 and "hid 0 boxes" in result.stderr,
+              f"{option} on a blank picture: {result.returncode} {result.stderr}")
+        check(Image.open(out).tobytes() == Image.open(blank).tobytes(),
+              f"{option} changed a blank picture")
+        os.remove(out)
+    listed = run(cli, blank, "--list-text", "--list-faces")
+    check(listed.returncode == 0 and listed.stdout == "",
+          f"lists of a blank picture: {listed.returncode} {listed.stdout!r} {listed.stderr}")
+
+    bad = run(cli, blank, "--cover-text", "(unclosed", "-o", out)
+    check(bad.returncode == 2 and "(unclosed" in bad.stderr.splitlines()[0],
+          f"a malformed pattern: {bad.returncode} {bad.stderr}")
+    check(not os.path.exists(out), "a malformed pattern wrote a picture")
+
+    no_data = dict(os.environ, TESSDATA_PREFIX=os.path.join(scratch, "no-tessdata"))
+    missing = run(cli, blank, "--cover-text", "email", "-o", out, env=no_data)
+    check(missing.returncode == 1 and "tesseract-ocr-eng" in missing.stderr,
+          f"no language data: {missing.returncode} {missing.stderr}")
+    check(not os.path.exists(out), "a run without language data wrote a picture")
+
+    # Larger than any screen: read and searched reduced, in reasonable time.
+    large = os.path.join(scratch, "large.png")
+    picture = Image.new("RGB", (9000, 6000), (255, 255, 255))
+    ImageDraw.Draw(picture).text((300, 300), "mail huge.test@example.com now", fill=(0, 0, 0),
+                                 font=ImageFont.truetype(FONTS[0], 120))
+    picture.save(large)
+    result = run(cli, large, "--list-text", "email", "--list-faces")
+    check(result.returncode == 0 and "huge.test@example.com" in result.stdout,
+          f"a large picture: {result.returncode} {result.stdout} {result.stderr}")
+
+
+def main():
+    cli, scratch = sys.argv[1], sys.argv[2]
+    os.makedirs(scratch, exist_ok=True)
+    test_nothing_and_bad_input(cli, scratch)
+    test_text(cli, scratch)
+    test_faces(cli, scratch)
+    if failures:
+        print(f"{len(failures)} failures")
+        return 1
+    print("text and faces found and hidden as expected")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
