@@ -35,8 +35,8 @@ struct BatchOperation {
     int y = 0;
     int width = 0;  // of a rectangle, 1 or more
     int height = 0;
-    TextPattern pattern;      // of the text steps; every word when none was given
-    std::string patternWord;  // the pattern as given, for messages
+    TextPattern pattern{};      // of the text steps; every word when none was given
+    std::string patternWord{};  // the pattern as given, for messages
 };
 
 // The option as a user would have typed it, "--mosaic-at 5,7", for messages.

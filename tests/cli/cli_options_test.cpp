@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "tools/detect/finders_built.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -150,6 +152,56 @@ TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
         const CliParseResult r = parse(c.arguments);
         EXPECT_EQ(r.outcome, CliParseOutcome::UsageError) << shown;
         EXPECT_EQ(r.error, c.error) << shown;
+    }
+}
+
+TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
+    if (!findersBuilt()) {
+        const CliParseResult r = parse({"in.png", "--list-faces"});
+        EXPECT_EQ(r.outcome, CliParseOutcome::UsageError);
+        EXPECT_EQ(r.error, std::string("--list-faces: ") + kFindersNotBuilt);
+        GTEST_SKIP() << kFindersNotBuilt;
+    }
+    struct Case {
+        std::vector<std::string_view> arguments;
+        const char* input;
+        std::vector<std::string> options;  // optionText of each operation
+    } cases[] = {
+        {{"in.png", "--list-text"}, "in.png", {"--list-text"}},
+        {{"--list-text", "in.png"}, "in.png", {"--list-text"}},
+        {{"--list-text", "email", "in.png"}, "in.png", {"--list-text email"}},
+        {{"in.png", "--list-text", "--list-faces"}, "in.png", {"--list-text", "--list-faces"}},
+        {{"in.png", "--cover-text", "phone,iban", "--mosaic-text", "-x\\d", "--cover-faces",
+          "--mosaic-faces", "-o", "out.png"},
+         "in.png",
+         {"--cover-text phone,iban", "--mosaic-text -x\\d", "--cover-faces", "--mosaic-faces"}},
+    };
+    for (const Case& c : cases) {
+        const CliParseResult r = parse(c.arguments);
+        ASSERT_EQ(r.outcome, CliParseOutcome::Run) << c.options[0] << ": " << r.error;
+        EXPECT_EQ(r.options.input, c.input);
+        std::vector<std::string> options;
+        for (const BatchOperation& o : r.options.operations) options.push_back(optionText(o));
+        EXPECT_EQ(options, c.options);
+    }
+    const CliParseResult every = parse({"in.png", "--list-text"});
+    EXPECT_TRUE(every.options.operations[0].pattern.everyWord());
+    EXPECT_TRUE(every.options.output.empty());
+
+    const struct {
+        std::vector<std::string_view> arguments;
+        const char* error;
+    } errors[] = {
+        {{"in.png", "--cover-text", "(x", "--info"}, "--cover-text: not a valid pattern: (x"},
+        {{"in.png", "--list-text", "phone,fax"},
+         "--list-text: no kind of text called 'fax' in phone,fax (email, phone, url, number, iban)"},
+        {{"in.png", "--info", "--mosaic-text"}, "--mosaic-text needs a value"},
+        {{"in.png", "--cover-faces"}, "nothing to write: give -o OUTPUT, --in-place or --info"},
+    };
+    for (const auto& e : errors) {
+        const CliParseResult r = parse(e.arguments);
+        EXPECT_EQ(r.outcome, CliParseOutcome::UsageError) << e.error;
+        EXPECT_EQ(r.error, e.error);
     }
 }
 

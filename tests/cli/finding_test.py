@@ -100,8 +100,6 @@ def test_text(cli, scratch):
             source = os.path.join(scratch, "shot.png")
             covered = os.path.join(scratch, "covered.png")
             picture.save(source)
-            listed = run(cli, source, "--list-text", "email,phone")
-            check(listed.returncode == 0, f"{name}: --list-text failed: {listed.stderr}")
             result = run(cli, source, "--cover-text", "email,phone", "-o", covered)
             check(result.returncode == 0, f"{name}: --cover-text failed: {result.stderr}")
             if result.returncode != 0:
@@ -110,8 +108,9 @@ def test_text(cli, scratch):
                   f"{name}: no count of hidden boxes: {result.stderr}")
             after = Image.open(covered)
             for text, box in planted:
-                check(all_black(after, box),
-                      f"{name}: {text} at {box} is not wholly covered; found:\n{listed.stdout}")
+                if not all_black(after, box):
+                    words = run(cli, source, "--list-text").stdout
+                    check(False, f"{name}: {text} at {box} is not wholly covered; read:\n{words}")
             check(after.crop(ordinary) == picture.crop(ordinary),
                   f"{name}: the ordinary line was changed")
 

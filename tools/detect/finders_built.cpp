@@ -2,7 +2,7 @@
 
 namespace tessary {
 
-const char kFindersNotBuilt[] = "this build of Tessary has no text or face finding";
+const char kFindersNotBuilt[] = "built without text and face finding (Tesseract and dlib)";
 
 bool findersBuilt() {
 #ifdef TESSARY_FINDERS_BUILT
