@@ -1,11 +1,16 @@
 #include "tools/detect/text_finder.h"
 
+#include <dlfcn.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "tools/detect/gray_plane.h"
 
@@ -27,21 +32,95 @@ struct Word {
 
 using Line = std::vector<Word>;
 
-std::vector<Line> readLines(tesseract::TessBaseAPI& api) {
+// Tesseract, where built with OpenMP, spreads each line over four threads;
+// on a machine of two cores, busy with other work, their waiting costs more
+// than they gain (a full-HD screenshot took twice the processor time). The
+// bands below are read in parallel instead, and OpenMP is told to run the
+// regions a band's thread starts on that thread alone. The setting belongs
+// to the calling thread.
+void keepOpenMpToThisThread() {
+    using SetLevels = void (*)(int);
+    static const auto set =
+        reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (set) set(0);
+}
+
+// Tesseract's parameters, among them where its messages go, are shared by
+// every recogniser in the process: recognisers are made one at a time.
+std::mutex recogniserSetUp;
+
+// The rows of the plane to read as separate bands, one per processor core:
+// each cut is a row without an edge (blank background, whatever its colour)
+// near an even split, so that no line of text is cut. Fewer bands where
+// such rows can't be found.
+std::vector<std::pair<int, int>> bandsOf(const GrayPlane& plane) {
+    const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    auto blank = [&](int y) {
+        const std::uint8_t* row = plane.row(y);
+        for (int x = 1; x < plane.width; ++x)
+            if (std::abs(row[x] - row[x - 1]) > 12) return false;
+        return true;
+    };
+    std::vector<std::pair<int, int>> bands;
+    int top = 0;
+    for (int band = 1; band < cores; ++band) {
+        const int even = plane.height * band / cores;
+        const int reach = plane.height / (2 * cores);
+        int cut = -1;
+        for (int d = 0; d <= reach && cut < 0; ++d) {
+            if (even - d > top && blank(even - d)) cut = even - d;
+            else if (even + d < plane.height && blank(even + d)) cut = even + d;
+        }
+        if (cut < 0) continue;
+        bands.emplace_back(top, cut);
+        top = cut;
+    }
+    bands.emplace_back(top, plane.height);
+    return bands;
+}
+
+struct BandReading {
     std::vector<Line> lines;
+    std::string error;
+};
+
+BandReading readBand(const GrayPlane& plane, int top, int bottom) {
+    BandReading reading;
+    keepOpenMpToThisThread();
+    tesseract::TessBaseAPI api;
+    {
+        const std::lock_guard<std::mutex> lock(recogniserSetUp);
+        // The recogniser would otherwise talk on stderr about every step.
+        std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
+        if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
+                     false) != 0) {
+            reading.error = "no English language data for reading text (install the package "
+                            "tesseract-ocr-eng)";
+            return reading;
+        }
+    }
+    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    api.SetImage(plane.row(top), plane.width, bottom - top, 1, plane.width);
+    api.SetSourceResolution(300);
+    if (api.Recognize(nullptr) != 0) {
+        reading.error = "the text could not be read";
+        return reading;
+    }
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (!it) return lines;
-    do {
-        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-        int left, top, right, bottom;
-        if (!text || !text[0] || !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
-            continue;
-        if (lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lines.emplace_back();
-        lines.back().push_back({text.get(), left, top, right, bottom});
-    } while (it->Next(tesseract::RIL_WORD));
-    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const Line& l) { return l.empty(); }),
-                lines.end());
-    return lines;
+    if (it) {
+        do {
+            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+            int left, wordTop, right, wordBottom;
+            if (!text || !text[0] ||
+                !it->BoundingBox(tesseract::RIL_WORD, &left, &wordTop, &right, &wordBottom))
+                continue;
+            if (reading.lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
+                reading.lines.emplace_back();
+            reading.lines.back().push_back({text.get(), left, wordTop + top, right, wordBottom + top});
+        } while (it->Next(tesseract::RIL_WORD));
+    }
+    api.End();
+    return reading;
 }
 
 FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::string text,
@@ -91,33 +170,27 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
 TextSearch findText(const Image& picture, const TextPattern& pattern) {
     TextSearch search;
     if (picture.width < 1 || picture.height < 1) return search;
-    tesseract::TessBaseAPI api;
-    // The recogniser would otherwise talk on stderr about every step.
-    std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
-    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0) {
-        search.error =
-            "no English language data for reading text (install the package tesseract-ocr-eng)";
-        return search;
-    }
-    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
         const GrayPlane plane =
             pixels <= kEnlargeUpTo ? grayPlaneOf(picture, 2, 1)
                                    : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height,
                                                                           kReadAtMost));
-        api.SetImage(plane.pixels.data(), plane.width, plane.height, 1, plane.width);
-        api.SetSourceResolution(300);
-        if (api.Recognize(nullptr) != 0) {
-            search.error = "the text could not be read";
-            return search;
+        std::vector<std::future<BandReading>> readings;
+        for (const auto& [top, bottom] : bandsOf(plane))
+            readings.push_back(std::async(std::launch::async, readBand, std::cref(plane), top, bottom));
+        for (auto& reading : readings) {
+            BandReading band = reading.get();
+            if (!band.error.empty() && search.error.empty()) search.error = band.error;
+            for (const Line& line : band.lines)
+                if (!line.empty()) matchLine(line, pattern, plane, picture, search.boxes);
         }
-        for (const Line& line : readLines(api)) matchLine(line, pattern, plane, picture, search.boxes);
     } catch (const std::bad_alloc&) {
-        search.boxes.clear();
         search.error = "not enough memory to read the text";
+    } catch (const std::system_error&) {
+        search.error = "no thread could be started to read the text";
     }
-    api.End();
+    if (!search.error.empty()) search.boxes.clear();
     return search;
 }
 
