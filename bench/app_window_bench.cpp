@@ -4,6 +4,8 @@
 // picture's size, at any zoom. And opening a large photo to a shown, fitted
 // window beside decoding it alone. Needs an X server of a full-HD screen:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/app_window_bench
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

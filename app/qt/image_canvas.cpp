@@ -1,5 +1,7 @@
 #include "app/qt/image_canvas.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -1,5 +1,6 @@
 #include "engine/codecs/bmp_writer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <vector>

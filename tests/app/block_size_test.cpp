@@ -1,5 +1,7 @@
 #include "app/block_size.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/app/fake_platform.h"

@@ -1,5 +1,7 @@
 #include "app/clipboard_commands.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/command_availability.h"

@@ -1,5 +1,7 @@
 #include "app/edit_history.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <random>

@@ -1,5 +1,7 @@
 #include "app/view_commands.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <random>

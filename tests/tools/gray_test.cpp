@@ -1,5 +1,7 @@
 #include "tools/gray.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "tests/tools/tool_test_support.h"

@@ -1,5 +1,7 @@
 #include "tools/whole_mosaic.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <set>

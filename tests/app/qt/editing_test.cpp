@@ -1,5 +1,7 @@
 #include "tests/app/qt/editing_test.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -90,7 +92,7 @@ std::string EditingTest::writePicture(const char* name, int width, int height) {
 void EditingTest::startWithPicture(int width, int height) {
     picturePath_ = writePicture("picture.bmp", width, height);
     window_->startUp(picturePath_);
-    QApplication::setActiveWindow(window_.get());
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
@@ -135,7 +137,7 @@ void EditingTest::contextMenuListsItsEntriesWithTheirShortcuts() {
 
 void EditingTest::contextMenuGreysOutWhatWouldNotAct() {
     window_->startUp(std::nullopt);
-    QApplication::setActiveWindow(window_.get());
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     rightClick({10, 10});
     for (int id : {CmdUndo, CmdRedo, CmdCopy, CmdPaste, CmdSaveAs})

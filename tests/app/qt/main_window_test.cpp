@@ -93,7 +93,7 @@ std::string MainWindowTest::writePicture(const char* name, int width, int height
 
 void MainWindowTest::startWindow() {
     window_->startUp(std::nullopt);
-    QApplication::setActiveWindow(window_.get());
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 

@@ -1,5 +1,7 @@
 #include "engine/codecs/icon_reader.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/codecs/image_reader.h"

@@ -1,5 +1,7 @@
 #include "engine/codecs/png_transfer.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/codecs/image_reader.h"

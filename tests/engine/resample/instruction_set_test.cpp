@@ -1,5 +1,7 @@
 #include "engine/resample/instruction_set.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
