@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
+#include <cstddef>
 #include <csignal>
 
 #include "tests/engine/codecs/write_test_support.h"
@@ -15,6 +24,36 @@ bool replaceWith(const std::string& path, const Bytes& bytes) {
     auto file = FileReplacement::begin(path);
     return file && std::fwrite(bytes.data(), 1, bytes.size(), file->stream()) == bytes.size() &&
            file->commit();
+}
+
+// Makes this process's file system one without unnamed files, as some
+// network and FAT file systems are: every open asking for O_TMPFILE fails
+// with EOPNOTSUPP. False where the kernel or an emulator can't filter calls.
+bool refuseUnnamedFiles() {
+#if defined(__x86_64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr std::uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    // The low word of openat's flags; O_TMPFILE's own bit is in it.
+    constexpr std::uint32_t flagsLow = offsetof(seccomp_data, args) + 2 * sizeof(std::uint64_t);
+    sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, flagsLow),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, __O_TMPFILE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
 }
 
 TEST(FileReplacementTest, NewBytesAppearOnlyOnCommit) {
@@ -122,6 +161,45 @@ TEST(FileReplacementTest, ASaveStoppedBeforeItsCommitLeavesOnlyTheOldFile) {
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
         EXPECT_EQ(folder.entries(), std::set<std::string>{"picture"});
         EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
+    }
+}
+
+TEST(FileReplacementTest, WithoutUnnamedFilesASignalStillLeavesOnlyTheOldFile) {
+    ScratchFolder folder;
+    const std::string path = folder.file("picture");
+    writeBytes(path, {1, 2, 3});
+    constexpr int cannotFilter = 77;
+    constexpr int notNamed = 78;
+    // A save that completes leaves just the new file; a stopped one, by any
+    // of the signals a terminal or a session end sends, just the old.
+    for (int signal : {0, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!refuseUnnamedFiles()) _exit(cannotFilter);
+            auto file = FileReplacement::begin(path);
+            if (!file || file->temporaryPath().empty()) _exit(notNamed);
+            std::fputs("a whole picture", file->stream());
+            std::fflush(file->stream());
+            if (signal == 0) _exit(file->commit() ? 0 : 1);
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == cannotFilter)
+            GTEST_SKIP() << "system calls can't be filtered here";
+        ASSERT_NE(WIFEXITED(status) ? WEXITSTATUS(status) : 0, notNamed);
+        EXPECT_EQ(folder.entries(), std::set<std::string>{"picture"});
+        if (signal == 0) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            const std::string text = "a whole picture";
+            EXPECT_EQ(readBytes(path), Bytes(text.begin(), text.end()));
+            writeBytes(path, {1, 2, 3});
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+            EXPECT_EQ(readBytes(path), (Bytes{1, 2, 3}));
+        }
     }
 }
 
