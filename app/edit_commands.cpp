@@ -57,11 +57,11 @@ void mosaicAllCommand(Shell& shell) {
 }
 
 void undoCommand(Shell& shell) {
-    if (shell.history.undo(shell.state.images)) shell.redrawCanvas();
+    if (const auto changed = shell.history.undo(shell.state.images)) shell.redrawParts(*changed);
 }
 
 void redoCommand(Shell& shell) {
-    if (shell.history.redo(shell.state.images)) shell.redrawCanvas();
+    if (const auto changed = shell.history.redo(shell.state.images)) shell.redrawParts(*changed);
 }
 
 }  // namespace tessary

@@ -5,13 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/canvas_view.h"
 #include "app/screen_geometry.h"
 
 namespace tessary {
 
-class CanvasBuffer;
-struct CanvasView;
-struct PixelRect;
 struct Image;
 
 // Everything the window's handlers ask of the screen, so that each of them
@@ -60,6 +58,15 @@ public:
     // once. Only what is in the viewport need be painted.
     virtual void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
                             const PixelRect& changed) = 0;
+    // The same for several parts of the zoomed canvas at once, such as the
+    // scattered tiles an undone stroke changed; they may overlap. A screen
+    // that can't repaint them in one go shows the rectangle holding them all.
+    virtual void showCanvasParts(const CanvasBuffer& canvas, const CanvasView& view,
+                                 const std::vector<PixelRect>& changed) {
+        PixelRect all;
+        for (const PixelRect& part : changed) all = united(all, part);
+        showCanvas(canvas, view, all);
+    }
 
     // Ends the program with exit code 0 once the current handler returns.
     virtual void quit() = 0;

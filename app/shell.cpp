@@ -46,16 +46,42 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
 
 void Shell::redrawCanvas() { repaint({0, 0, canvas.width(), canvas.height()}, false); }
 
+bool Shell::partsSuffice(const Image& picture) const {
+    // A draw-only picture is blended onto the buffer rather than copied, so
+    // only a whole redraw blends it the same everywhere.
+    return !picture.drawOnly && picture.pixels.data() == wholePicture_;
+}
+
 void Shell::redrawWithBrush(const std::optional<PixelRect>& painted) {
     const Image* picture = imageRef(state.images, workImage);
     if (!picture) return repaint(view.frame.value_or(PixelRect{}), false);
-    // A draw-only picture is blended onto the buffer rather than copied, so
-    // only a whole redraw blends it the same everywhere.
-    if (picture->drawOnly || picture->pixels.data() != wholePicture_)
-        return repaint({0, 0, canvas.width(), canvas.height()}, true);
+    if (!partsSuffice(*picture)) return repaint({0, 0, canvas.width(), canvas.height()}, true);
     const int span = state.brushSpan();
     const PixelRect frame{state.brushX, state.brushY, state.brushX + span, state.brushY + span};
     repaint(changedByEvent(view.frame, frame, painted), true);
+}
+
+void Shell::redrawParts(const std::vector<PixelRect>& changed) {
+    const Image* picture = imageRef(state.images, workImage);
+    if (!picture || !partsSuffice(*picture)) return redrawCanvas();
+    std::vector<PixelRect> parts = changed;
+    if (view.frame) parts.push_back(*view.frame);
+    view.frame.reset();
+    const CanvasView shown = canvasView();
+    std::vector<PixelRect> onScreen;
+    onScreen.reserve(parts.size());
+    for (const PixelRect& part : parts) {
+        const PixelRect area = clippedTo(part, canvas.width(), canvas.height());
+        if (area.empty()) continue;
+        startDrawing(canvas.output(area, nullptr));
+        drawImage(picture, -area.left, -area.top);
+        stopDrawing();
+        // As in repaint(): cut to the zoomed canvas only after zooming.
+        const PixelRect device =
+            clippedTo(deviceRect(part, shown.zoom), shown.contentWidth, shown.contentHeight);
+        if (!device.empty()) onScreen.push_back(device);
+    }
+    platform.showCanvasParts(canvas, shown, onScreen);
 }
 
 void Shell::takeFrameOff() {

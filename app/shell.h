@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/canvas_buffer.h"
@@ -38,6 +39,10 @@ public:
     void redrawWithBrush(const std::optional<PixelRect>& painted = std::nullopt);
     // Takes the brush frame off the canvas, where there is one.
     void takeFrameOff();
+    // workImage into the parts `changed` of the buffer, as a step of the
+    // history gives them back, and those parts on screen; the brush frame is
+    // gone, as after redrawCanvas(), whose pixels this gives.
+    void redrawParts(const std::vector<PixelRect>& changed);
     // Shows the whole view again, as after a change of zoom or scrolling;
     // the frame stays where it is.
     void redrawView();
@@ -49,6 +54,10 @@ private:
     // workImage into the part of the buffer `changed` covers, the frame at
     // (brushX, brushY) where `withFrame`, and what that changes on screen.
     void repaint(const PixelRect& changed, bool withFrame);
+
+    // Whether drawing only the changed part of workImage into the buffer
+    // gives what drawing all of it would.
+    bool partsSuffice(const Image& picture) const;
 
     // The pixels of the picture the buffer was last drawn from whole. A
     // repaint of only what changed is right only when the rest of the buffer

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/command_ids.h"
 #include "app/event_dispatch.h"
 #include "app/open_image.h"
 #include "app/qt/main_window.h"
@@ -71,6 +72,39 @@ void zoomSteps(benchmark::internal::Benchmark* benchmark) {
             benchmark->Args({size.first, size.second, step});
 }
 BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Apply(zoomSteps)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Z and Ctrl+Y of a 200-square stroke across a 6000x4000 picture in the
+// real window, the repaint included, at the zoom it opens at on a full-HD
+// screen (1/4) and at actual size. Argument: the zoom step.
+void BM_WindowUndoRedoStroke(benchmark::State& state) {
+    QuietWindow window;
+    window.startUp(std::nullopt);
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
+    Shell& shell = window.shell();
+    shell.state.images.put(workImage, busyPicture(6000, 4000, 24));
+    shell.canvas.resize(6000, 4000);
+    // Painted at actual size, where pointer positions are picture pixels.
+    for (int i = 0; i < 200; ++i) {
+        const CanvasEvent event{i == 0 ? CanvasEventKind::LeftButtonDown : CanvasEventKind::MouseMove,
+                                150 + 27 * i, 2000 + int(900 * std::sin(i / 15.0)), LeftButton};
+        dispatchEvent(shell, AppEvent::canvasInput(event));
+    }
+    dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonUp, 0, 0, 0}));
+    showAtZoomStep(shell, int(state.range(0)));
+    QCoreApplication::processEvents();
+    bool undo = true;
+    for (auto _ : state) {
+        dispatchEvent(shell, AppEvent::menu(undo ? CmdUndo : CmdRedo));
+        undo = !undo;
+    }
+    state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
+                   std::to_string(shell.view.zoom().denominator));
+    shell.state.images = ImageStore();
+}
+BENCHMARK(BM_WindowUndoRedoStroke)->Arg(3)->Arg(kActualSizeStep)->Unit(benchmark::kMillisecond);
 
 // A smooth 6000x4000 photo-like picture saved as JPEG once for both below.
 const std::string& photoPath() {

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 #include <QScrollBar>
 #include <QUrl>
 #include <cmath>
@@ -71,6 +72,11 @@ QSize ImageCanvas::sizeHint() const { return size(); }
 
 void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
                           const PixelRect& changed) {
+    present(buffer, view, std::vector<PixelRect>{changed});
+}
+
+void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
+                          const std::vector<PixelRect>& changed) {
     const bool moved = view.zoom != view_.zoom || view.scrollX != view_.scrollX ||
                        view.scrollY != view_.scrollY || view.viewportWidth != view_.viewportWidth ||
                        view.viewportHeight != view_.viewportHeight || buffer_ != &buffer;
@@ -83,21 +89,31 @@ void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
     const qreal ratio = devicePixelRatioF();
     const QSize shown(qRound(logicalCeil(view.viewportWidth, ratio) * ratio),
                       qRound(logicalCeil(view.viewportHeight, ratio) * ratio));
-    PixelRect area{0, 0, shown.width(), shown.height()};
+    // The viewport's device pixels to render; as a region, parts that
+    // overlap are rendered once.
+    QRegion area(0, 0, shown.width(), shown.height());
     if (moved || shown_.size() != shown) {
         shown_ = QImage(shown, QImage::Format_RGB32);
         shown_.setDevicePixelRatio(ratio);
     } else {
-        area = {std::max(changed.left - view.scrollX, 0), std::max(changed.top - view.scrollY, 0),
-                std::min(changed.right - view.scrollX, shown.width()),
-                std::min(changed.bottom - view.scrollY, shown.height())};
+        QRegion parts;
+        for (const PixelRect& part : changed)
+            if (!part.empty())
+                parts += QRect(part.left - view.scrollX, part.top - view.scrollY, part.width(),
+                               part.height());
+        area &= parts;
     }
-    if (area.empty()) return;
-    render(area);
-    const int logicalLeft = int(std::floor(area.left / ratio));
-    const int logicalTop = int(std::floor(area.top / ratio));
-    repaint(QRect(logicalLeft, logicalTop, logicalCeil(area.right, ratio) - logicalLeft,
-                  logicalCeil(area.bottom, ratio) - logicalTop));
+    if (area.isEmpty()) return;
+    QRegion logical;
+    for (const QRect& device : area) {
+        render({device.left(), device.top(), device.right() + 1, device.bottom() + 1});
+        const int logicalLeft = int(std::floor(device.left() / ratio));
+        const int logicalTop = int(std::floor(device.top() / ratio));
+        logical += QRect(logicalLeft, logicalTop,
+                         logicalCeil(device.right() + 1, ratio) - logicalLeft,
+                         logicalCeil(device.bottom() + 1, ratio) - logicalTop);
+    }
+    repaint(logical);
 }
 
 void ImageCanvas::placeScrollBars() {

@@ -29,6 +29,9 @@ public:
     // of `changed` (device pixels of the zoomed canvas) before returning.
     // The buffer must outlive the canvas or the next present.
     void present(const CanvasBuffer& buffer, const CanvasView& view, const PixelRect& changed);
+    // The same for several parts, which may overlap, in one repaint.
+    void present(const CanvasBuffer& buffer, const CanvasView& view,
+                 const std::vector<PixelRect>& changed);
     // What the viewport shows, one pixel per device pixel.
     const QImage& frame() const { return shown_; }
 

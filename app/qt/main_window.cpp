@@ -353,6 +353,11 @@ void MainWindow::showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
     canvas_->present(canvas, view, changed);
 }
 
+void MainWindow::showCanvasParts(const CanvasBuffer& canvas, const CanvasView& view,
+                                 const std::vector<PixelRect>& changed) {
+    canvas_->present(canvas, view, changed);
+}
+
 void MainWindow::quit() {
     quitting_ = true;
     close();

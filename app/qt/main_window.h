@@ -52,6 +52,8 @@ public:
     void setMenuCheck(int commandId, bool checked) override;
     void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
                     const PixelRect& changed) override;
+    void showCanvasParts(const CanvasBuffer& canvas, const CanvasView& view,
+                         const std::vector<PixelRect>& changed) override;
     void quit() override;
 
 protected:

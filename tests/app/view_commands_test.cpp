@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -21,10 +22,21 @@ namespace {
 struct ScreenPlatform : FakePlatform {
     std::vector<std::uint32_t> screen;
     CanvasView last;
+    int partShows = 0;
 
     void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
                     const PixelRect& changed) override {
         FakePlatform::showCanvas(canvas, view, changed);
+        paint(canvas, view, {changed});
+    }
+    void showCanvasParts(const CanvasBuffer& canvas, const CanvasView& view,
+                         const std::vector<PixelRect>& changed) override {
+        ++partShows;
+        paint(canvas, view, changed);
+    }
+
+    void paint(const CanvasBuffer& canvas, const CanvasView& view,
+               const std::vector<PixelRect>& changed) {
         const PixelRect visible{view.scrollX, view.scrollY, view.scrollX + view.viewportWidth,
                                 view.scrollY + view.viewportHeight};
         const bool moved = view.zoom != last.zoom || view.scrollX != last.scrollX ||
@@ -35,18 +47,22 @@ struct ScreenPlatform : FakePlatform {
         if (moved) {
             // The view moved under the screen: only a whole repaint is right.
             screen.assign(std::size_t(view.viewportWidth * view.viewportHeight), 0);
-            EXPECT_TRUE(changed.left <= visible.left && changed.top <= visible.top &&
-                        changed.right >= visible.right && changed.bottom >= visible.bottom);
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_TRUE(changed[0].left <= visible.left && changed[0].top <= visible.top &&
+                        changed[0].right >= visible.right &&
+                        changed[0].bottom >= visible.bottom);
         }
-        const PixelRect part{std::max(changed.left, visible.left),
-                             std::max(changed.top, visible.top),
-                             std::min(changed.right, visible.right),
-                             std::min(changed.bottom, visible.bottom)};
-        if (part.empty()) return;
-        renderView(canvas, view, part,
-                   screen.data() + (part.top - view.scrollY) * view.viewportWidth +
-                       (part.left - view.scrollX),
-                   view.viewportWidth);
+        for (const PixelRect& each : changed) {
+            const PixelRect part{std::max(each.left, visible.left),
+                                 std::max(each.top, visible.top),
+                                 std::min(each.right, visible.right),
+                                 std::min(each.bottom, visible.bottom)};
+            if (part.empty()) continue;
+            renderView(canvas, view, part,
+                       screen.data() + (part.top - view.scrollY) * view.viewportWidth +
+                           (part.left - view.scrollX),
+                       view.viewportWidth);
+        }
     }
 
     // What a repaint of the whole viewport would show now.
@@ -235,8 +251,8 @@ TEST_F(ViewCommandsTest, FrameLeavesWithThePointer) {
     EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
 }
 
-// After any mix of strokes, frame moves, block sizes, zooms, pans and
-// leaving, the screen painted piece by piece equals a whole repaint.
+// After any mix of strokes, frame moves, block sizes, zooms, pans, leaving,
+// undo and redo, the screen painted piece by piece equals a whole repaint.
 TEST_F(ViewCommandsTest, ScreenPaintedPieceByPieceEqualsAFullRedraw) {
     platform.desktop = {300, 200};
     platform.available = {0, 0, 300, 200};
@@ -247,7 +263,7 @@ TEST_F(ViewCommandsTest, ScreenPaintedPieceByPieceEqualsAFullRedraw) {
         return std::uniform_int_distribution<int>(low, high)(random);
     };
     for (int i = 0; i < 400; ++i) {
-        const int what = pick(0, 19);
+        const int what = pick(0, 22);
         const int x = pick(-30, 320), y = pick(-30, 220);
         if (what < 8)
             input(CanvasEventKind::MouseMove, x, y, LeftButton);
@@ -267,10 +283,25 @@ TEST_F(ViewCommandsTest, ScreenPaintedPieceByPieceEqualsAFullRedraw) {
             input(CanvasEventKind::MiddleButtonDown, x, y, MiddleButton);
         else if (what == 18)
             input(CanvasEventKind::MouseMove, x, y, MiddleButton);
-        else
+        else if (what == 19)
             command(pick(0, 1) ? CmdGrayArea : CmdMosaicArea);
+        else if (what == 20)
+            input(CanvasEventKind::LeftButtonUp, x, y);
+        else {
+            const bool undo = pick(0, 1);
+            const bool acts = undo ? shell.history.canUndo() : shell.history.canRedo();
+            command(undo ? CmdUndo : CmdRedo);
+            // A step taken leaves the frame off and the buffer holding the
+            // picture as it now is.
+            const Image& picture = *imageRef(shell.state.images, workImage);
+            for (int row = 0; acts && row < picture.height; ++row)
+                ASSERT_TRUE(std::equal(picture.row(row), picture.row(row) + picture.width * 3,
+                                       shell.canvas.pixels().row(row)))
+                    << "row " << row << " after event " << i;
+        }
         ASSERT_EQ(platform.screen, platform.fullRedraw(shell.canvas)) << "after event " << i;
     }
+    EXPECT_GT(platform.partShows, 0) << "undo and redo repaint only what they changed";
 }
 
 }  // namespace

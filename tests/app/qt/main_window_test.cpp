@@ -540,8 +540,8 @@ void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes_data() {
     QTest::newRow("3") << 2;
 }
 
-// Each event repaints only what it changed; the screen, painted piece by
-// piece, must still be what a full redraw shows.
+// Each event, undo and redo included, repaints only what it changed; the
+// screen, painted piece by piece, must still be what a full redraw shows.
 void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes() {
     QFETCH(int, zoomKeys);
     startWindow();
@@ -556,13 +556,17 @@ void MainWindowTest::screenEqualsAFullRedrawAfterRandomStrokes() {
     for (int i = 0; i < 60; ++i) {
         const QPoint at = logicalAt(canvas, std::rand() % (viewport.width() + 20) - 10,
                                     std::rand() % (viewport.height() + 20) - 10);
-        switch (std::rand() % 4) {
+        switch (std::rand() % 6) {
         case 0:
             QTest::mousePress(canvas, Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseRelease(canvas, Qt::LeftButton, Qt::NoModifier, at);
             break;
         case 1:
             sendWheel(canvas, QPoint(0, std::rand() % 2 ? 120 : -120));
+            break;
+        case 2:
+            QTest::keyClick(window_.get(), std::rand() % 3 ? Qt::Key_Z : Qt::Key_Y,
+                            Qt::ControlModifier);
             break;
         default:
             moveOver(canvas, at);
