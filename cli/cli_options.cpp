@@ -43,7 +43,7 @@ const char kCliUsage[] =
     "  --info           print \"WIDTH HEIGHT DEPTH FILEDEPTH\" after the operations\n"
     "  --help           print this text\n"
     "Operations run in the order given; rectangles are clipped to the picture.\n"
-    "INPUT is written only with --in-place.\n"
+    "INPUT is written only with --in-place. A run that lists boxes needs no output.\n"
     "After --, an argument is INPUT even if it begins with -.\n"
     "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
     "and number plates, with blocks at least as tall as a line of text.\n"

@@ -24,6 +24,8 @@ constexpr std::int64_t kEnlargeUpTo = 2400 * 1600;
 // Beyond this the reading takes too long for someone waiting at the window;
 // larger pictures are read reduced, where only larger text survives.
 constexpr std::int64_t kReadAtMost = 5000 * 4000;
+// The recogniser keeps coordinates in 16 bits.
+constexpr int kLongestSide = 32767;
 
 struct Word {
     std::string text;
@@ -172,10 +174,11 @@ TextSearch findText(const Image& picture, const TextPattern& pattern) {
     if (picture.width < 1 || picture.height < 1) return search;
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
+        const bool enlarge =
+            pixels <= kEnlargeUpTo && 2 * std::max<int>(picture.width, picture.height) <= kLongestSide;
         const GrayPlane plane =
-            pixels <= kEnlargeUpTo ? grayPlaneOf(picture, 2, 1)
-                                   : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height,
-                                                                          kReadAtMost));
+            enlarge ? grayPlaneOf(picture, 2, 1)
+                    : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height, kReadAtMost));
         std::vector<std::future<BandReading>> readings;
         for (const auto& [top, bottom] : bandsOf(plane))
             readings.push_back(std::async(std::launch::async, readBand, std::cref(plane), top, bottom));
