@@ -115,6 +115,24 @@ def test_text(cli, scratch):
                   f"{name}: the ordinary line was changed")
 
 
+def test_tall_screenshot(cli, scratch):
+    """A picture tall enough to be read in bands on a machine of several
+    cores: each address is found once, the one across the middle too."""
+    picture = Image.new("RGB", (800, 900), (255, 255, 255))
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(FONTS[0], 20)
+    # The picture's middle row, 450, is where two bands would meet.
+    places = [(20, 60), (20, 300), (20, 450), (420, 450), (20, 620), (20, 850)]
+    addresses = [f"x{x}y{y}@example.org" for x, y in places]
+    for (x, y), address in zip(places, addresses):
+        draw.text((x, y), address, fill=(0, 0, 0), font=font, anchor="lm")
+    source = os.path.join(scratch, "tall.png")
+    picture.save(source)
+    listed = run(cli, source, "--list-text", "email")
+    found = sorted(line.split(" ", 1)[1] for line in listed.stdout.splitlines())
+    check(found == sorted(addresses), f"a tall picture: {found} instead of {sorted(addresses)}")
+
+
 def labelled_faces():
     """{photo path: [(left, top, right, bottom)]} from dlib's examples."""
     found = {}
@@ -201,6 +219,7 @@ def main():
     os.makedirs(scratch, exist_ok=True)
     test_nothing_and_bad_input(cli, scratch)
     test_text(cli, scratch)
+    test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)
     if failures:
         print(f"{len(failures)} failures")

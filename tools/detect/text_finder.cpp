@@ -5,7 +5,6 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -47,37 +46,43 @@ void keepOpenMpToThisThread() {
     if (set) set(0);
 }
 
-// Tesseract's parameters, among them where its messages go, are shared by
-// every recogniser in the process: recognisers are made one at a time.
-std::mutex recogniserSetUp;
+// Where Tesseract's messages go is one parameter for the whole process,
+// set once before any recogniser starts; recognisers then start in
+// parallel, which Tesseract allows for separate instances.
+void silenceTesseract() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        tesseract::TessBaseAPI api;
+        api.SetVariable("debug_file", "/dev/null");
+    });
+}
 
-// The rows of the plane to read as separate bands, one per processor core:
-// each cut is a row without an edge (blank background, whatever its colour)
-// near an even split, so that no line of text is cut. Fewer bands where
-// such rows can't be found.
-std::vector<std::pair<int, int>> bandsOf(const GrayPlane& plane) {
+// Lines up to this many plane pixels tall are read whole by one band or
+// the other: twice the tallest screen text at the enlarged size.
+constexpr int kBandOverlap = 160;
+
+// A horizontal band of the plane read by a recogniser of its own, one per
+// processor core. Bands overlap by kBandOverlap rows either side of each
+// cut, and a band keeps only the lines whose middle lies between its cuts:
+// a line no taller than the overlap lies wholly inside the band that keeps
+// it, and the pieces of it cut off at the other band's edge are dropped.
+struct Band {
+    int top, bottom;       // the rows read
+    int keepTop, keepBottom;  // the rows whose lines are kept
+};
+
+std::vector<Band> bandsOf(const GrayPlane& plane) {
     const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-    auto blank = [&](int y) {
-        const std::uint8_t* row = plane.row(y);
-        for (int x = 1; x < plane.width; ++x)
-            if (std::abs(row[x] - row[x - 1]) > 12) return false;
-        return true;
-    };
-    std::vector<std::pair<int, int>> bands;
-    int top = 0;
-    for (int band = 1; band < cores; ++band) {
-        const int even = plane.height * band / cores;
-        const int reach = plane.height / (2 * cores);
-        int cut = -1;
-        for (int d = 0; d <= reach && cut < 0; ++d) {
-            if (even - d > top && blank(even - d)) cut = even - d;
-            else if (even + d < plane.height && blank(even + d)) cut = even + d;
-        }
-        if (cut < 0) continue;
-        bands.emplace_back(top, cut);
-        top = cut;
+    // Bands much smaller than their overlap would read most rows twice.
+    const int count = std::clamp(plane.height / (4 * kBandOverlap), 1, cores);
+    std::vector<Band> bands;
+    for (int i = 0; i < count; ++i) {
+        const int keepTop = plane.height * i / count;
+        const int keepBottom = plane.height * (i + 1) / count;
+        bands.push_back({i ? keepTop - kBandOverlap : 0,
+                         i + 1 < count ? keepBottom + kBandOverlap : plane.height, keepTop,
+                         keepBottom});
     }
-    bands.emplace_back(top, plane.height);
     return bands;
 }
 
@@ -86,23 +91,19 @@ struct BandReading {
     std::string error;
 };
 
-BandReading readBand(const GrayPlane& plane, int top, int bottom) {
+BandReading readBand(const GrayPlane& plane, Band band) {
+    const int top = band.top;
     BandReading reading;
     keepOpenMpToThisThread();
+    silenceTesseract();
     tesseract::TessBaseAPI api;
-    {
-        const std::lock_guard<std::mutex> lock(recogniserSetUp);
-        // The recogniser would otherwise talk on stderr about every step.
-        std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
-        if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values,
-                     false) != 0) {
-            reading.error = "no English language data for reading text (install the package "
-                            "tesseract-ocr-eng)";
-            return reading;
-        }
+    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        reading.error =
+            "no English language data for reading text (install the package tesseract-ocr-eng)";
+        return reading;
     }
     api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    api.SetImage(plane.row(top), plane.width, bottom - top, 1, plane.width);
+    api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
     api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
         reading.error = "the text could not be read";
@@ -122,6 +123,16 @@ BandReading readBand(const GrayPlane& plane, int top, int bottom) {
         } while (it->Next(tesseract::RIL_WORD));
     }
     api.End();
+    auto kept = [&](const Line& line) {
+        int lineTop = line.front().top, lineBottom = line.front().bottom;
+        for (const Word& word : line) {
+            lineTop = std::min(lineTop, word.top);
+            lineBottom = std::max(lineBottom, word.bottom);
+        }
+        const int middle = (lineTop + lineBottom) / 2;
+        return middle >= band.keepTop && middle < band.keepBottom;
+    };
+    std::erase_if(reading.lines, [&](const Line& line) { return line.empty() || !kept(line); });
     return reading;
 }
 
@@ -180,13 +191,12 @@ TextSearch findText(const Image& picture, const TextPattern& pattern) {
             enlarge ? grayPlaneOf(picture, 2, 1)
                     : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height, kReadAtMost));
         std::vector<std::future<BandReading>> readings;
-        for (const auto& [top, bottom] : bandsOf(plane))
-            readings.push_back(std::async(std::launch::async, readBand, std::cref(plane), top, bottom));
+        for (const Band& band : bandsOf(plane))
+            readings.push_back(std::async(std::launch::async, readBand, std::cref(plane), band));
         for (auto& reading : readings) {
-            BandReading band = reading.get();
-            if (!band.error.empty() && search.error.empty()) search.error = band.error;
-            for (const Line& line : band.lines)
-                if (!line.empty()) matchLine(line, pattern, plane, picture, search.boxes);
+            BandReading read = reading.get();
+            if (!read.error.empty() && search.error.empty()) search.error = read.error;
+            for (const Line& line : read.lines) matchLine(line, pattern, plane, picture, search.boxes);
         }
     } catch (const std::bad_alloc&) {
         search.error = "not enough memory to read the text";

@@ -10,7 +10,7 @@
 namespace tessary {
 
 struct TextSearch {
-    std::vector<FoundBox> boxes;  // top to bottom, left to right in each line
+    std::vector<FoundBox> boxes;  // roughly top to bottom, left to right in each line
     std::string error;            // one line when the search could not run
                                   // (no language data, not built in); boxes are empty then
 };
