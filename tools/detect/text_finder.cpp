@@ -35,7 +35,7 @@ using Line = std::vector<Word>;
 
 // Tesseract, where built with OpenMP, spreads each line over four threads;
 // on a machine of two cores, busy with other work, their waiting costs more
-// than they gain (a full-HD screenshot took twice the processor time). The
+// than they gain (a full-HD screenshot took four times the processor time). The
 // bands below are read in parallel instead, and OpenMP is told to run the
 // regions a band's thread starts on that thread alone. The setting belongs
 // to the calling thread.
@@ -58,7 +58,7 @@ void silenceTesseract() {
 }
 
 // Lines up to this many plane pixels tall are read whole by one band or
-// the other: twice the tallest screen text at the enlarged size.
+// the other: over three times the tallest screen text, 24 pixels, enlarged.
 constexpr int kBandOverlap = 160;
 
 // A horizontal band of the plane read by a recogniser of its own, one per
@@ -67,7 +67,7 @@ constexpr int kBandOverlap = 160;
 // a line no taller than the overlap lies wholly inside the band that keeps
 // it, and the pieces of it cut off at the other band's edge are dropped.
 struct Band {
-    int top, bottom;       // the rows read
+    int top, bottom;          // the rows read
     int keepTop, keepBottom;  // the rows whose lines are kept
 };
 
