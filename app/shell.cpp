@@ -1,5 +1,6 @@
 #include "app/shell.h"
 
+#include "app/row_halves.h"
 #include "engine/drawing.h"
 
 namespace tessary {
@@ -16,6 +17,14 @@ CanvasView Shell::canvasView() const {
     // At zoom 1 the frame is in the buffer itself.
     if (view.frame && shown.zoom != Zoom{}) shown.outline = deviceRect(*view.frame, shown.zoom);
     return shown;
+}
+
+void Shell::drawPicture(const Image& picture, const PixelRect& area) {
+    inRowHalves(area.top, area.bottom, std::size_t(area.width()) * std::size_t(area.height()),
+                [&](int top, int bottom) {
+                    const PixelRect rows{area.left, top, area.right, bottom};
+                    drawImage(canvas.output(rows, nullptr), picture, -rows.left, -rows.top);
+                });
 }
 
 void Shell::repaint(const PixelRect& changed, bool withFrame) {
@@ -35,8 +44,8 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
     if (area.empty()) return present();
     if (area.width() == canvas.width() && area.height() == canvas.height())
         wholePicture_ = picture ? picture->pixels.data() : nullptr;
+    if (picture) drawPicture(*picture, area);
     startDrawing(canvas.output(area, present));
-    drawImage(picture, -area.left, -area.top);
     if (view.frame && view.zoom() == Zoom{}) {
         setDrawingMode(Xor | Outlined);
         drawBox(state.brushX - area.left, state.brushY - area.top, span, span, kWhite);
@@ -73,9 +82,7 @@ void Shell::redrawParts(const std::vector<PixelRect>& changed) {
     for (const PixelRect& part : parts) {
         const PixelRect area = clippedTo(part, canvas.width(), canvas.height());
         if (area.empty()) continue;
-        startDrawing(canvas.output(area, nullptr));
-        drawImage(picture, -area.left, -area.top);
-        stopDrawing();
+        drawPicture(*picture, area);
         // As in repaint(): cut to the zoomed canvas only after zooming.
         const PixelRect device =
             clippedTo(deviceRect(part, shown.zoom), shown.contentWidth, shown.contentHeight);

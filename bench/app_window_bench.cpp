@@ -88,8 +88,10 @@ void BM_WindowUndoRedoStroke(benchmark::State& state) {
     shell.canvas.resize(6000, 4000);
     // Painted at actual size, where pointer positions are picture pixels.
     for (int i = 0; i < 200; ++i) {
-        const CanvasEvent event{i == 0 ? CanvasEventKind::LeftButtonDown : CanvasEventKind::MouseMove,
-                                150 + 27 * i, 2000 + int(900 * std::sin(i / 15.0)), LeftButton};
+        const CanvasEventKind kind =
+            i == 0 ? CanvasEventKind::LeftButtonDown : CanvasEventKind::MouseMove;
+        const CanvasEvent event{kind, 150 + 27 * i, 2000 + int(900 * std::sin(i / 15.0)),
+                                LeftButton};
         dispatchEvent(shell, AppEvent::canvasInput(event));
     }
     dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonUp, 0, 0, 0}));

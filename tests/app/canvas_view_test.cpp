@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -10,7 +11,8 @@
 namespace tessary {
 namespace {
 
-CanvasBuffer bufferOf(int width, int height, Color (*colour)(int, int)) {
+template <typename ColourOf>
+CanvasBuffer bufferOf(int width, int height, ColourOf colour) {
     CanvasBuffer canvas(width, height);
     startDrawing(canvas.output(nullptr));
     for (int y = 0; y < height; ++y)
@@ -86,6 +88,66 @@ TEST(CanvasViewTest, ReducedViewsAverageByCoveredArea) {
     EXPECT_EQ(twoThirds[1], word(rgb((1 * 30 + 2 * 60 + 1) / 3, 30, 255)));
     // Device pixel 2 covers [3, 4.5): pixel 3 alone is left.
     EXPECT_EQ(twoThirds[2], word(rgb(90, 30, 255)));
+}
+
+// Every reduced step, the whole blocks of 1/2 ... 1/16 included, gives the
+// area average by its definition, rounded to nearest, on a picture whose
+// edges cut blocks short.
+TEST(CanvasViewTest, ReducedViewsEqualAPlainAreaAverage) {
+    std::mt19937 random(7);
+    std::vector<Color> colours(53 * 38);
+    for (Color& c : colours) c = rgb(int(random() % 256), int(random() % 256), int(random() % 256));
+    const CanvasBuffer canvas =
+        bufferOf(53, 38, [&](int x, int y) { return colours[std::size_t(y * 53 + x)]; });
+    for (const Zoom zoom : kZoomSteps) {
+        if (zoom.numerator >= zoom.denominator) continue;
+        const CanvasView view = viewAt(zoom, canvas);
+        const PixelRect area{0, 0, view.contentWidth + 1, view.contentHeight + 1};
+        const auto shown = render(canvas, view, area);
+        // Device pixel d spans [d * denominator, (d + 1) * denominator) and
+        // canvas pixel i spans [i * numerator, (i + 1) * numerator).
+        auto overlap = [&](int device, int i) {
+            return std::max(0, std::min((device + 1) * zoom.denominator, (i + 1) * zoom.numerator) -
+                                   std::max(device * zoom.denominator, i * zoom.numerator));
+        };
+        for (int dy = 0; dy < area.bottom; ++dy)
+            for (int dx = 0; dx < area.right; ++dx) {
+                int total = 0, red = 0, green = 0, blue = 0;
+                for (int y = 0; y < 38; ++y)
+                    for (int x = 0; x < 53; ++x) {
+                        const int weight = overlap(dx, x) * overlap(dy, y);
+                        const Color c = colours[std::size_t(y * 53 + x)];
+                        total += weight;
+                        red += weight * int(redOf(c));
+                        green += weight * int(greenOf(c));
+                        blue += weight * int(blueOf(c));
+                    }
+                const std::uint32_t expected =
+                    total == 0 ? 0xFFFFFFFFu
+                               : word(rgb((red + total / 2) / total, (green + total / 2) / total,
+                                          (blue + total / 2) / total));
+                ASSERT_EQ(shown[std::size_t(dy * area.right + dx)], expected)
+                    << zoom.numerator << "/" << zoom.denominator << " at " << dx << "," << dy;
+            }
+    }
+}
+
+// A large area is rendered by two threads at once; it must come out as row
+// after row rendered alone.
+TEST(CanvasViewTest, LargeAreasComeOutAsTheirRowsAlone) {
+    const CanvasBuffer canvas = bufferOf(1100, 1000, positionColour);
+    for (const Zoom zoom : {Zoom{1, 1}, Zoom{1, 4}, Zoom{2, 3}}) {
+        CanvasView view = viewAt(zoom, canvas);
+        view.outline = deviceRect({100, 450, 700, 600}, zoom);
+        const PixelRect all{0, 0, view.contentWidth, view.contentHeight};
+        const auto whole = render(canvas, view, all);
+        for (int y = 0; y < all.bottom; ++y) {
+            const auto row = render(canvas, view, {0, y, all.right, y + 1});
+            ASSERT_TRUE(std::equal(row.begin(), row.end(),
+                                   whole.begin() + std::ptrdiff_t(y) * all.right))
+                << zoom.numerator << "/" << zoom.denominator << " row " << y;
+        }
+    }
 }
 
 // The outline is one device pixel wide and inverts what is shown under it.
