@@ -197,7 +197,12 @@ def test_nothing_and_bad_input(cli, scratch):
           f"a malformed pattern: {bad.returncode} {bad.stderr}")
     check(not os.path.exists(out), "a malformed pattern wrote a picture")
 
-    no_data = dict(os.environ, TESSDATA_PREFIX=os.path.join(scratch, "no-tessdata"))
+    # An empty folder: Tesseract 5.5 looks in its own folder again when the
+    # one named doesn't exist, so only an existing, empty one stands for a
+    # machine without the language package.
+    no_tessdata = os.path.join(scratch, "no-tessdata")
+    os.makedirs(no_tessdata, exist_ok=True)
+    no_data = dict(os.environ, TESSDATA_PREFIX=no_tessdata)
     missing = run(cli, blank, "--cover-text", "email", "-o", out, env=no_data)
     check(missing.returncode == 1 and "tesseract-ocr-eng" in missing.stderr,
           f"no language data: {missing.returncode} {missing.stderr}")
