@@ -270,6 +270,45 @@ void invertOutline(const PixelRect& outline, const PixelRect& area, std::uint32_
     }
 }
 
+constexpr std::uint32_t kSelectedEdge = 0xFFFFFFFFu;
+constexpr std::uint32_t kSelectedLine = 0xFFE8201Cu;
+constexpr int kSelectedRings = 3;
+
+// The device pixel of a box's outline at (x, y), `ring` pixels in from its
+// edge. Left-out boxes alternate black and white in short diagonal dashes,
+// seen on any picture.
+std::uint32_t outlineColour(const BoxOutline& box, int x, int y, int ring) {
+    if (box.selected) return ring == 0 ? kSelectedEdge : kSelectedLine;
+    return ((x + y) >> 2) & 1 ? kWhitePixel : kOpaque;
+}
+
+void drawBoxOutline(const BoxOutline& box, const PixelRect& area, std::uint32_t* target,
+                    std::ptrdiff_t stride) {
+    const int rings = box.selected ? kSelectedRings : 1;
+    for (int ring = 0; ring < rings; ++ring) {
+        const PixelRect edge{box.area.left + ring, box.area.top + ring, box.area.right - ring,
+                             box.area.bottom - ring};
+        if (edge.empty()) return;
+        auto paint = [&](int x, int y) {
+            if (x < area.left || x >= area.right || y < area.top || y >= area.bottom) return;
+            target[std::ptrdiff_t(y - area.top) * stride + (x - area.left)] =
+                outlineColour(box, x, y, ring);
+        };
+        const int left = std::max(edge.left, area.left);
+        const int right = std::min(edge.right, area.right);
+        for (int x = left; x < right; ++x) {
+            paint(x, edge.top);
+            paint(x, edge.bottom - 1);
+        }
+        const int top = std::max(edge.top + 1, area.top);
+        const int bottom = std::min(edge.bottom - 1, area.bottom);
+        for (int y = top; y < bottom; ++y) {
+            paint(edge.left, y);
+            paint(edge.right - 1, y);
+        }
+    }
+}
+
 }  // namespace
 
 PixelRect united(const PixelRect& a, const PixelRect& b) {
@@ -313,6 +352,7 @@ void renderView(const CanvasBuffer& canvas, const CanvasView& view, const PixelR
         else
             renderReduced(pixels, view.zoom, rows, first, stride);
         if (view.outline) invertOutline(*view.outline, rows, first, stride);
+        for (const BoxOutline& box : view.boxes) drawBoxOutline(box, rows, first, stride);
     });
 }
 

@@ -3,12 +3,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "app/canvas_buffer.h"
 #include "app/zoom.h"
 #include "engine/pixel_rect.h"
 
 namespace tessary {
+
+// A found box as shown: its rectangle of the zoomed canvas, outlined just
+// inside its edge, so that the outline marks the very pixels that would be
+// hidden. A selected box has a thick red line with a white edge, one left
+// out a thin dashed one.
+struct BoxOutline {
+    PixelRect area;
+    bool selected = true;
+};
 
 // What the window shows of the canvas buffer: the buffer scaled by the zoom
 // (the "zoomed canvas", in device pixels), of which the viewport shows the
@@ -28,6 +38,9 @@ struct CanvasView {
     // frame is then inverted into the buffer itself, where it lands on the
     // very same pixels.
     std::optional<PixelRect> outline;
+    // Boxes a search found, drawn over the picture on screen only: never in
+    // the buffer, so no picture or saved file can ever hold them.
+    std::vector<BoxOutline> boxes;
 };
 
 // The smallest rectangle holding both; an empty one adds nothing.

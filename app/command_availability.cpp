@@ -26,6 +26,10 @@ bool commandAvailable(const Shell& shell, int commandId) {
     case CmdActualSize:
     case CmdFitToScreen:
         return picture != nullptr;
+    case CmdFindFaces:
+    case CmdFindText:
+        // What is found in a picture that can't be edited couldn't be hidden.
+        return picture != nullptr && !picture->drawOnly;
     default:
         return true;
     }

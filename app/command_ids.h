@@ -26,9 +26,14 @@ enum CommandId : int {
     CmdSaveAs = 15,
     // Reached from the canvas's context menu only.
     CmdCoverArea = 16,
+    CmdFindFaces = 17,
+    CmdFindText = 18,
+    // Enter and Escape while found boxes are awaited or shown.
+    CmdHideFound = 19,
+    CmdLeaveFind = 20,
 };
 
 // One past the largest id: the size of a table indexed by command id.
-inline constexpr int kCommandCount = CmdCoverArea + 1;
+inline constexpr int kCommandCount = CmdLeaveFind + 1;
 
 }  // namespace tessary

@@ -19,8 +19,9 @@ struct ContextMenuEntry {
     bool enabled = true;
 };
 
-// The context menu as it stands now: the edits and the zoom steps, greyed
-// out where they wouldn't act, then the area tools, the chosen one checked.
+// The context menu as it stands now: the edits, the zoom steps and the
+// searches, greyed out where they wouldn't act, then the area tools, the
+// chosen one checked.
 // Built afresh for every right-click, so its marks never go stale.
 std::vector<ContextMenuEntry> contextMenuEntries(const Shell& shell);
 

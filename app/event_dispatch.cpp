@@ -8,6 +8,7 @@
 #include "app/clipboard_commands.h"
 #include "app/command_ids.h"
 #include "app/edit_commands.h"
+#include "app/find_commands.h"
 #include "app/open_image.h"
 #include "app/save_as.h"
 #include "app/save_image.h"
@@ -81,6 +82,10 @@ constexpr auto kCommandHandlers = [] {
     table[CmdCopy] = copyCommand;
     table[CmdPaste] = pasteCommand;
     table[CmdSaveAs] = saveAsCommand;
+    table[CmdFindFaces] = findFacesCommand;
+    table[CmdFindText] = findTextCommand;
+    table[CmdHideFound] = hideFoundCommand;
+    table[CmdLeaveFind] = leaveFindCommand;
     return table;
 }();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/find_commands.h"
 #include "app/view_commands.h"
 #include "app/window_fit.h"
 #include "engine/codecs/image_reader.h"
@@ -70,6 +71,7 @@ void fitToOpenedPicture(Shell& shell) {
         shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
     }
     shell.history.clear();
+    forgetFinds(shell);
 }
 
 void openCommand(Shell& shell) {

@@ -13,8 +13,8 @@ namespace tessary {
 void openImageFile(Shell& shell, const std::string& path);
 
 // What follows a picture newly put into workImage, from a file or from the
-// clipboard: the window and the canvas fitted to it and a history of its
-// own. The caller sets the path and repaints.
+// clipboard: the window and the canvas fitted to it, a history of its own,
+// and no boxes found in the one before. The caller sets the path and repaints.
 void fitToOpenedPicture(Shell& shell);
 
 // File > Open: the open dialog, then openImageFile and a repaint; nothing when

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/canvas_view.h"
+#include "app/finder.h"
 #include "app/screen_geometry.h"
 
 namespace tessary {
@@ -26,6 +28,11 @@ public:
     virtual std::string chooseFileToSave(const std::string& folder) = 0;
     // A modal message box titled "error" with one OK button and no icon.
     virtual void showError(const std::string& text) = 0;
+    // A modal message box that tells rather than warns, with one OK button.
+    virtual void showNotice(const std::string& text) = 0;
+    // The modal dialog of the text search, starting with `last`'s choices;
+    // none when the user cancels.
+    virtual std::optional<TextRequest> chooseTextSearch(const TextRequest& last) = 0;
 
     // Puts a copy of `picture` on the clipboard. It may be offered to other
     // programs a little later, but always as it is now.
@@ -67,6 +74,13 @@ public:
         for (const PixelRect& part : changed) all = united(all, part);
         showCanvas(canvas, view, all);
     }
+
+    // Runs `work` on a thread of its own, then what it returns on the event
+    // thread, after the events already waiting, unless the program is ending
+    // by then. `work` must touch nothing the event thread uses.
+    virtual void runInBackground(std::function<std::function<void()>()> work) = 0;
+    // The pointer shows that something runs while the window goes on.
+    virtual void setBusy(bool busy) = 0;
 
     // Ends the program with exit code 0 once the current handler returns.
     virtual void quit() = 0;

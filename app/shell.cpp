@@ -16,6 +16,8 @@ CanvasView Shell::canvasView() const {
     shown.scrollY = view.scrollY;
     // At zoom 1 the frame is in the buffer itself.
     if (view.frame && shown.zoom != Zoom{}) shown.outline = deviceRect(*view.frame, shown.zoom);
+    for (const ProposedBox& box : find.boxes)
+        shown.boxes.push_back({deviceRect(box.area, shown.zoom), box.selected});
     return shown;
 }
 

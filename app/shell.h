@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "app/canvas_buffer.h"
 #include "app/canvas_view.h"
 #include "app/edit_history.h"
+#include "app/finder.h"
+#include "app/find_state.h"
 #include "app/platform.h"
 #include "app/view_state.h"
 #include "engine/pixel_rect.h"
@@ -26,6 +29,9 @@ public:
     ViewState view;
     Platform& platform;
     EditHistory history{workImage};
+    FindState find;
+    // Shared with the searches still running when it is replaced.
+    std::shared_ptr<const Finder> finder = makeFinder();
 
     // workImage at (0, 0) into the whole canvas buffer, then on screen; the
     // brush frame is gone.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "app/area_brush_commands.h"
+#include "app/find_commands.h"
 #include "app/window_fit.h"
 
 namespace tessary {
@@ -111,7 +112,10 @@ void onViewInput(Shell& shell, const CanvasEvent& event) {
     CanvasEvent onCanvas = event;
     onCanvas.mouseX = canvasXAt(view, event.mouseX);
     onCanvas.mouseY = canvasYAt(view, event.mouseY);
-    onCanvasEvent(shell, onCanvas);
+    if (inFindMode(shell))
+        onFindInput(shell, onCanvas);
+    else
+        onCanvasEvent(shell, onCanvas);
 }
 
 }  // namespace tessary

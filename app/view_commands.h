@@ -23,8 +23,8 @@ void showAtZoomStep(Shell& shell, int step);
 void layOutAtZoomStep(Shell& shell, int step);
 
 // Input on the canvas: the middle button drags the view, leaving takes the
-// brush frame off, and the rest goes to the brush with the pointer turned
-// into canvas pixels.
+// brush frame off, and the rest goes to the brush, or in the find mode to
+// the found boxes, with the pointer turned into canvas pixels.
 void onViewInput(Shell& shell, const CanvasEvent& event);
 
 // A scroll bar moved by the user: the view follows, within the picture.

@@ -16,6 +16,10 @@ struct SilentPlatform : Platform {
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override { return {}; }
     bool clipboardHasPicture() override { return false; }
     void showError(const std::string&) override {}
+    void showNotice(const std::string&) override {}
+    std::optional<TextRequest> chooseTextSearch(const TextRequest&) override { return {}; }
+    void runInBackground(std::function<std::function<void()>()> work) override { work()(); }
+    void setBusy(bool) override {}
     ScreenSize desktopSize() override { return {3840, 2160}; }
     ScreenRect availableArea() override { return {0, 0, 3840, 2160}; }
     WindowChrome windowChrome() override { return {}; }

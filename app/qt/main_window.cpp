@@ -22,7 +22,9 @@
 #include "app/command_ids.h"
 #include "app/context_menu.h"
 #include "app/event_dispatch.h"
+#include "app/find_commands.h"
 #include "app/open_image.h"
+#include "app/qt/find_text_dialog.h"
 
 namespace tessary {
 
@@ -47,6 +49,13 @@ MainWindow::MainWindow()
     // The wheel counts anywhere in the window, the menu bar included, and
     // Escape whatever has the focus; both are caught before any widget sees them.
     qApp->installEventFilter(this);
+    searches_.setMaxThreadCount(1);
+}
+
+MainWindow::~MainWindow() {
+    searches_.clear();
+    searches_.waitForDone();
+    setBusy(false);
 }
 
 void MainWindow::startUp(const std::optional<std::string>& picture) {
@@ -216,8 +225,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Escape || key->isAutoRepeat() || !belongsHere(watched))
-            return false;
+        if (key->isAutoRepeat() || !belongsHere(watched)) return false;
+        // While found boxes are awaited or shown, Enter hides them and Escape
+        // only lets them go; the program goes on either way.
+        if (inFindMode(shell_) && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                                   key->key() == Qt::Key_Enter)) {
+            dispatch(AppEvent::menu(key->key() == Qt::Key_Escape ? CmdLeaveFind : CmdHideFound));
+            return true;
+        }
+        if (key->key() != Qt::Key_Escape) return false;
         // Decided behind the events already waiting: if the key is released
         // again before then, as when both happened during a long operation,
         // the program goes on.
@@ -289,6 +305,42 @@ void MainWindow::showError(const std::string& text) {
     // A file name is shown as it is, never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+void MainWindow::showNotice(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, "Tessary", QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+std::optional<TextRequest> MainWindow::chooseTextSearch(const TextRequest& last) {
+    FindTextDialog dialog(last, this);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.request();
+}
+
+void MainWindow::runInBackground(std::function<std::function<void()>()> work) {
+    searches_.start([this, work = std::move(work)] {
+        std::function<void()> done = work();
+        // Queued to the window: dropped unrun if the window is gone by then.
+        QMetaObject::invokeMethod(
+            this,
+            [this, done = std::move(done)] {
+                if (quitting_) return;
+                done();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MainWindow::setBusy(bool busy) {
+    if (busy == busy_) return;
+    busy_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
 }
 
 ScreenSize MainWindow::desktopSize() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QThreadPool>
 #include <array>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ class MainWindow : public QMainWindow, public Platform {
     Q_OBJECT
 public:
     MainWindow();
+    // Waits for a search still running, which reads nothing of the window.
+    ~MainWindow() override;
 
     // Centres the window on the primary screen, shows it, opens `picture` if
     // one was named, then accepts drops and builds the menu and shortcuts.
@@ -43,6 +46,10 @@ public:
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override;
     bool clipboardHasPicture() override;
     void showError(const std::string& text) override;
+    void showNotice(const std::string& text) override;
+    std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override;
+    void runInBackground(std::function<std::function<void()>()> work) override;
+    void setBusy(bool busy) override;
     ScreenSize desktopSize() override;
     ScreenRect availableArea() override;
     WindowChrome windowChrome() override;
@@ -81,6 +88,9 @@ private:
     QString startDirectory_;
     bool escapePending_ = false;
     bool quitting_ = false;
+    // One search at a time; a newer one waits for the one before.
+    QThreadPool searches_;
+    bool busy_ = false;
 };
 
 }  // namespace tessary

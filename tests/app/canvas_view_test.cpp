@@ -166,6 +166,31 @@ TEST(CanvasViewTest, OutlineInvertsOneDevicePixelAroundTheSquare) {
         }
 }
 
+TEST(CanvasViewTest, FoundBoxesAreOutlinedJustInsideTheirEdges) {
+    const CanvasBuffer canvas = bufferOf(10, 10, positionColour);
+    CanvasView view = viewAt({3, 1}, canvas);
+    const auto plain = render(canvas, view, {0, 0, 30, 30});
+    // Device pixels 3 to 14 across and 6 to 20 down; 18 to 26 and 0 to 8.
+    view.boxes = {{deviceRect({1, 2, 5, 7}, view.zoom), true},
+                  {deviceRect({6, 0, 9, 3}, view.zoom), false}};
+    const auto marked = render(canvas, view, {0, 0, 30, 30});
+    auto ring = [](int x, int y, const PixelRect& r) {
+        if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return -1;
+        return std::min(std::min(x - r.left, r.right - 1 - x), std::min(y - r.top, r.bottom - 1 - y));
+    };
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const std::size_t at = std::size_t(y * 30 + x);
+            const int selected = ring(x, y, {3, 6, 15, 21});
+            const int leftOut = ring(x, y, {18, 0, 27, 9});
+            std::uint32_t expected = plain[at];
+            if (selected == 0) expected = 0xFFFFFFFFu;
+            if (selected == 1 || selected == 2) expected = 0xFFE8201Cu;
+            if (leftOut == 0) expected = ((x + y) >> 2) & 1 ? 0xFFFFFFFFu : 0xFF000000u;
+            ASSERT_EQ(marked[at], expected) << x << "," << y;
+        }
+}
+
 // What lets the screen be repainted piecewise: any part rendered alone is
 // the same part of the whole view, at every step.
 TEST(CanvasViewTest, PartsRenderedAloneMatchTheWholeView) {
@@ -174,6 +199,8 @@ TEST(CanvasViewTest, PartsRenderedAloneMatchTheWholeView) {
     for (const Zoom zoom : kZoomSteps) {
         CanvasView view = viewAt(zoom, canvas);
         view.outline = deviceRect({5, 3, 25, 23}, zoom);
+        view.boxes = {{deviceRect({1, 2, 9, 7}, zoom), true},
+                      {deviceRect({20, 10, 37, 23}, zoom), false}};
         const PixelRect all{0, 0, view.contentWidth, view.contentHeight};
         const auto whole = render(canvas, view, all);
         for (int i = 0; i < 20; ++i) {

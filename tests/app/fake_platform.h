@@ -5,7 +5,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,13 @@ struct FakePlatform : Platform {
     std::deque<std::string> saveAnswers;  // one per save dialog; "" cancels
     std::vector<std::string> saveDialogFolders;  // where each save dialog started
     std::vector<std::string> errors;
+    std::vector<std::string> notices;
+    // One per text dialog; none cancels.
+    std::deque<std::optional<TextRequest>> textAnswers;
+    std::vector<TextRequest> textDialogsOffered;  // what each dialog started with
+    // Work handed to the background, run only when a test says so.
+    std::deque<std::function<std::function<void()>()>> background;
+    bool busy = false;
     std::vector<Image> copied;  // each picture put on the clipboard
     std::optional<std::vector<std::uint8_t>> clipboard;  // what the clipboard offers
     int clipboardReads = 0;
@@ -61,6 +70,27 @@ struct FakePlatform : Platform {
     }
     bool clipboardHasPicture() override { return clipboard.has_value(); }
     void showError(const std::string& text) override { errors.push_back(text); }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
+    std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override {
+        textDialogsOffered.push_back(last);
+        if (textAnswers.empty()) return std::nullopt;
+        std::optional<TextRequest> answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
+    void runInBackground(std::function<std::function<void()>()> work) override {
+        background.push_back(std::move(work));
+    }
+    void setBusy(bool on) override { busy = on; }
+    // Runs the background work in the order it came, each followed by what
+    // it hands back to the event thread.
+    void finishBackgroundWork() {
+        while (!background.empty()) {
+            auto work = std::move(background.front());
+            background.pop_front();
+            work()();
+        }
+    }
     ScreenSize desktopSize() override { return desktop; }
     ScreenRect availableArea() override { return available; }
     WindowChrome windowChrome() override { return chrome; }

@@ -17,6 +17,8 @@ public:
     std::deque<std::string> saveAnswers;
     std::vector<std::string> saveFolders;  // where each save dialog started
     std::vector<std::string> errors;
+    std::vector<std::string> notices;
+    std::deque<std::optional<TextRequest>> textAnswers;  // one per text dialog; none cancels
     int quits = 0;
 
     std::string chooseFileToOpen() override {
@@ -34,6 +36,13 @@ public:
         return answer;
     }
     void showError(const std::string& text) override { errors.push_back(text); }
+    void showNotice(const std::string& text) override { notices.push_back(text); }
+    std::optional<TextRequest> chooseTextSearch(const TextRequest&) override {
+        if (textAnswers.empty()) return std::nullopt;
+        std::optional<TextRequest> answer = textAnswers.front();
+        textAnswers.pop_front();
+        return answer;
+    }
     void quit() override { ++quits; }
 };
 

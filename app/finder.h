@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/image.h"
+#include "engine/pixel_rect.h"
+#include "tools/detect/text_pattern.h"
+
+namespace tessary {
+
+// How the boxes the user confirms are hidden: opaque black, or a mosaic
+// coarse enough that nothing can be read back from it.
+enum class HideStyle : int { Cover = 0, Mosaic = 1 };
+
+// What the user asks the text search for: the preset patterns chosen, a
+// regular expression of their own (none when empty), and how to hide what
+// is found.
+struct TextRequest {
+    std::vector<TextPreset> presets;
+    std::string expression;
+    HideStyle style = HideStyle::Cover;
+};
+
+// What a search found: boxes in picture pixels, already grown by their
+// margins and cut to the picture; or why it couldn't search at all.
+struct FindOutcome {
+    std::vector<PixelRect> boxes;
+    std::string error;  // empty when the search ran
+};
+
+// Finds what the user may want hidden. Each search runs on a thread of its
+// own while the window goes on, and reads only the picture it is given.
+class Finder {
+public:
+    virtual ~Finder() = default;
+    virtual FindOutcome findFaces(const Image& picture) const = 0;
+    virtual FindOutcome findText(const Image& picture, const TextPattern& pattern) const = 0;
+};
+
+// The finder the window uses: faces and text as the batch program finds them.
+std::shared_ptr<const Finder> makeFinder();
+
+}  // namespace tessary

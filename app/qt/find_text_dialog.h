@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <vector>
+
+#include "app/finder.h"
+
+class QCheckBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QRadioButton;
+
+namespace tessary {
+
+// Which text to look for and how to hide it: a check box for each preset
+// pattern, a field for a regular expression of the user's own, and cover or
+// mosaic. OK is offered once there is something to look for; whether the
+// expression is well formed is for the caller to tell.
+class FindTextDialog : public QDialog {
+    Q_OBJECT
+public:
+    FindTextDialog(const TextRequest& last, QWidget* parent = nullptr);
+
+    TextRequest request() const;
+
+    const std::vector<QCheckBox*>& presetBoxes() const { return presetBoxes_; }
+    QLineEdit* expressionField() const { return expression_; }
+    QRadioButton* coverButton() const { return cover_; }
+    QRadioButton* mosaicButton() const { return mosaic_; }
+    QDialogButtonBox* buttons() const { return buttons_; }
+
+private:
+    void offerOkWhenSomethingIsChosen();
+
+    std::vector<QCheckBox*> presetBoxes_;  // in the order of kTextPresets
+    QLineEdit* expression_;
+    QRadioButton* cover_;
+    QRadioButton* mosaic_;
+    QDialogButtonBox* buttons_;
+};
+
+}  // namespace tessary
