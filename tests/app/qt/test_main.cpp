@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "tests/app/qt/editing_test.h"
+#include "tests/app/qt/find_test.h"
 #include "tests/app/qt/main_window_test.h"
 
 // Runs without a screen unless one is asked for.
@@ -10,7 +11,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     tessary::MainWindowTest window;
     tessary::EditingTest editing;
+    tessary::FindTest find;
     int failures = QTest::qExec(&window, argc, argv);
     failures += QTest::qExec(&editing, argc, argv);
+    failures += QTest::qExec(&find, argc, argv);
     return failures;
 }
