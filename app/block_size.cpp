@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "app/find_commands.h"
+
 namespace tessary {
 
 std::uint32_t wheelWordFor(int rotation) {
@@ -20,7 +22,8 @@ void onWheel(Shell& shell, std::uint32_t word) {
     const int size = state.blockSize + wheelSteps(word);
     if (size < kMinBlockSize || size > kMaxBlockSize) return;
     state.blockSize = size;
-    shell.redrawWithBrush();
+    // Found boxes take clicks instead of the brush, so its frame stays away.
+    if (!inFindMode(shell)) shell.redrawWithBrush();
     shell.platform.setTitle(state.baseTitle + ",s:" + std::to_string(size));
 }
 

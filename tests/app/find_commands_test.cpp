@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/block_size.h"
 #include "app/command_ids.h"
 #include "app/context_menu.h"
 #include "app/event_dispatch.h"
@@ -149,6 +150,10 @@ TEST_F(FindCommandsTest, LeftClicksToggleTheBoxUnderThemAndNeverPaint) {
         dispatchEvent(fake.shell, click(c.x + 3, c.y + 2, CanvasEventKind::LeftButtonUp));
         EXPECT_EQ(selection(fake.shell), c.after) << c.name;
     }
+    // The wheel still sets the block size, and brings no brush frame back.
+    dispatchEvent(fake.shell, AppEvent::wheel(wheelWordFor(-120)));
+    EXPECT_EQ(fake.shell.state.blockSize, 11);
+    EXPECT_EQ(fake.platform.title, "Tessary 0.9a,s:11");
     EXPECT_EQ(bytesOf(fake.shell), opened);
     EXPECT_FALSE(fake.shell.history.canUndo());
     EXPECT_FALSE(fake.shell.view.frame.has_value());
