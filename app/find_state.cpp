@@ -2,6 +2,12 @@
 
 namespace tessary {
 
+TextRequest everyPreset() {
+    TextRequest request;
+    for (const TextPresetName& preset : kTextPresets) request.presets.push_back(preset.preset);
+    return request;
+}
+
 ProposedBox* boxAt(std::vector<ProposedBox>& boxes, int x, int y) {
     ProposedBox* best = nullptr;
     long long bestArea = 0;

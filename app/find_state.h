@@ -8,6 +8,9 @@
 
 namespace tessary {
 
+// Every preset pattern, to be covered.
+TextRequest everyPreset();
+
 // A box a search found, shown for the user to keep or leave out.
 struct ProposedBox {
     PixelRect area;  // picture pixels
@@ -24,7 +27,9 @@ struct FindState {
     std::uint64_t latestSearch = 0;
     std::vector<ProposedBox> boxes;  // shown while not empty
     HideStyle style = HideStyle::Cover;
-    TextRequest lastTextRequest;  // what the text dialog offers next
+    // What the text dialog offers next; at first every preset, as what
+    // shouldn't be shared is easier to leave out than to find.
+    TextRequest lastTextRequest = everyPreset();
 
     bool active() const { return searching || !boxes.empty(); }
 };

@@ -296,7 +296,9 @@ TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused)
     EXPECT_TRUE(fake.platform.background.empty());
     EXPECT_FALSE(inFindMode(fake.shell));
 
-    // The dialog comes back with what was chosen; cancelling does nothing.
+    // The dialog first offers every preset, then comes back with what was
+    // chosen; cancelling does nothing.
+    EXPECT_EQ(fake.platform.textDialogsOffered[0].presets.size(), std::size(kTextPresets));
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
     ASSERT_EQ(fake.platform.textDialogsOffered.size(), 2u);
     EXPECT_EQ(fake.platform.textDialogsOffered[1].expression, "(unclosed");
