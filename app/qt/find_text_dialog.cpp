@@ -33,7 +33,7 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
         presetBoxes_.push_back(box);
     }
     auto* own = new QFormLayout;
-    expression_->setPlaceholderText("a regular expression, as in JavaScript");
+    expression_->setPlaceholderText("a regular expression");
     expression_->setMinimumWidth(expression_->fontMetrics().averageCharWidth() * 36);
     connect(expression_, &QLineEdit::textChanged, this,
             &FindTextDialog::offerOkWhenSomethingIsChosen);
