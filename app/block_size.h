@@ -19,7 +19,8 @@ std::int16_t wheelSteps(std::uint32_t word);
 
 // Moves blockSize by the notification's steps unless that would leave 2..15
 // (such a step is dropped whole, not clamped), then repaints with the brush
-// (outside the find mode) and shows the size in the title. A step of 0 repaints and sets the title too.
+// (outside the find mode) and shows the size in the title. A step of 0
+// repaints and sets the title too.
 void onWheel(Shell& shell, std::uint32_t word);
 
 }  // namespace tessary

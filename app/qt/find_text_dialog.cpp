@@ -25,7 +25,8 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
     auto* presets = new QGroupBox("Look for");
     auto* presetLayout = new QVBoxLayout(presets);
     for (const TextPresetName& preset : kTextPresets) {
-        auto* box = new QCheckBox(QString::fromUtf8(preset.label.data(), qsizetype(preset.label.size())));
+        auto* box = new QCheckBox(
+            QString::fromUtf8(preset.label.data(), qsizetype(preset.label.size())));
         box->setChecked(std::find(last.presets.begin(), last.presets.end(), preset.preset) !=
                         last.presets.end());
         connect(box, &QCheckBox::toggled, this, &FindTextDialog::offerOkWhenSomethingIsChosen);
@@ -46,6 +47,8 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
     hideLayout->addWidget(cover_);
     hideLayout->addWidget(mosaic_);
     (last.style == HideStyle::Mosaic ? mosaic_ : cover_)->setChecked(true);
+    mosaic_->setToolTip(
+        "Letters can be pieced together from mosaic blocks: cover hides text for sure.");
     layout->addWidget(hide);
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -66,7 +69,8 @@ TextRequest FindTextDialog::request() const {
 void FindTextDialog::offerOkWhenSomethingIsChosen() {
     const bool anyPreset = std::any_of(presetBoxes_.begin(), presetBoxes_.end(),
                                        [](const QCheckBox* box) { return box->isChecked(); });
-    buttons_->button(QDialogButtonBox::Ok)->setEnabled(anyPreset || !expression_->text().isEmpty());
+    buttons_->button(QDialogButtonBox::Ok)
+        ->setEnabled(anyPreset || !expression_->text().isEmpty());
 }
 
 }  // namespace tessary

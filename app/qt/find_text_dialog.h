@@ -19,7 +19,7 @@ namespace tessary {
 class FindTextDialog : public QDialog {
     Q_OBJECT
 public:
-    FindTextDialog(const TextRequest& last, QWidget* parent = nullptr);
+    explicit FindTextDialog(const TextRequest& last, QWidget* parent = nullptr);
 
     TextRequest request() const;
 

@@ -176,7 +176,7 @@ TEST(CanvasViewTest, FoundBoxesAreOutlinedJustInsideTheirEdges) {
     const auto marked = render(canvas, view, {0, 0, 30, 30});
     auto ring = [](int x, int y, const PixelRect& r) {
         if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) return -1;
-        return std::min(std::min(x - r.left, r.right - 1 - x), std::min(y - r.top, r.bottom - 1 - y));
+        return std::min({x - r.left, r.right - 1 - x, y - r.top, r.bottom - 1 - y});
     };
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {

@@ -199,7 +199,8 @@ TEST_F(FindCommandsTest, EnterHidesExactlyTheSelectedBoxesAsOneStep) {
                 coverRect(expected, box);
         }
         const auto hidden = bytesOf(fake.shell);
-        EXPECT_EQ(hidden, std::vector<std::uint8_t>(expected.pixels.begin(), expected.pixels.end()));
+        EXPECT_EQ(hidden,
+                  std::vector<std::uint8_t>(expected.pixels.begin(), expected.pixels.end()));
         EXPECT_NE(hidden, before);
         EXPECT_FALSE(inFindMode(fake.shell));
         EXPECT_TRUE(fake.platform.shownView.boxes.empty());

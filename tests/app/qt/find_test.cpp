@@ -120,7 +120,8 @@ void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
     dialog.coverButton()->setChecked(true);
     QVERIFY(ok->isEnabled());
     const TextRequest chosen = dialog.request();
-    QCOMPARE(chosen.presets, (std::vector<TextPreset>{kTextPresets[0].preset, kTextPresets[4].preset}));
+    QCOMPARE(chosen.presets,
+             (std::vector<TextPreset>{kTextPresets[0].preset, kTextPresets[4].preset}));
     QCOMPARE(chosen.expression, std::string());
     QVERIFY(chosen.style == HideStyle::Cover);
 }
