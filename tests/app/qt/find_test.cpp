@@ -65,7 +65,7 @@ void FindTest::startWithPicture() {
     const std::string path = folder_->filePath("picture.bmp").toStdString();
     writeBmp(path, 120, 80, positionColour);
     window_->startUp(path);
-    QApplication::setActiveWindow(window_.get());
+    window_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     auto finder = std::make_shared<GatedFinder>();
     finder->boxes = kFound;
@@ -91,9 +91,6 @@ void FindTest::chooseFromContextMenu(int commandId) {
 
 void FindTest::waitForBoxes() {
     QTRY_COMPARE(window_->shell().find.boxes.size(), kFound.size());
-    // The closed context menu may still hold the keyboard.
-    QApplication::setActiveWindow(window_.get());
-    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
 void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
@@ -174,7 +171,9 @@ void FindTest::clicksToggleAndEnterHidesTheSelectedBoxesAsOneStep() {
         const std::uint8_t* p = picture.row(y) + x * 3;
         QCOMPARE(p[0] == 0 && p[1] == 0 && p[2] == 0, covered);
     }
-    QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+    // Without a screen, the closed context menu keeps the window's shortcuts
+    // away, so Undo is chosen from the menu.
+    chooseFromContextMenu(CmdUndo);
     QCOMPARE(pixelsOf(window_->shell()), opened);
     QVERIFY(!window_->shell().history.canUndo());
 }
