@@ -34,15 +34,19 @@ public:
     void showError(const std::string&) override {}
 };
 
+// Starts the window without a picture and waits until it is on screen.
+bool showEmpty(QuietWindow& window, benchmark::State& state) {
+    window.startUp(std::nullopt);
+    if (QTest::qWaitForWindowExposed(&window)) return true;
+    state.SkipWithError("the window was never shown");
+    return false;
+}
+
 // Arguments: picture width, height and zoom step.
 void BM_WindowCanvasEventMosaicStroke(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     QuietWindow window;
-    window.startUp(std::nullopt);
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
+    if (!showEmpty(window, state)) return;
     Shell& shell = window.shell();
     shell.state.images.put(workImage, busyPicture(width, height, 24));
     shell.canvas.resize(width, height);
@@ -78,11 +82,7 @@ BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Apply(zoomSteps)->Unit(benchmark::k
 // screen (1/4) and at actual size. Argument: the zoom step.
 void BM_WindowUndoRedoStroke(benchmark::State& state) {
     QuietWindow window;
-    window.startUp(std::nullopt);
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
+    if (!showEmpty(window, state)) return;
     Shell& shell = window.shell();
     shell.state.images.put(workImage, busyPicture(6000, 4000, 24));
     shell.canvas.resize(6000, 4000);
@@ -143,11 +143,7 @@ BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
 // The same file to a window fitted to the screen and painted.
 void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
     QuietWindow window;
-    window.startUp(std::nullopt);
-    if (!QTest::qWaitForWindowExposed(&window)) {
-        state.SkipWithError("the window was never shown");
-        return;
-    }
+    if (!showEmpty(window, state)) return;
     Shell& shell = window.shell();
     photoPath();
     for (auto _ : state) {
