@@ -30,19 +30,13 @@ cmp -s opened.bmp stroked.bmp && fail "the stroke changes nothing"
 "$tessary" picture.bmp &
 app=$!
 
-same() { cmp -s "$1" "$2" && echo same; }
-
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
-windowSize() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "${WIDTH}x$HEIGHT"; }
-windowWidth() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "$WIDTH"; }
+await_window
 await "$width" windowWidth
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - height))
 [ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
 
 xdotool windowfocus --sync "$window"
-at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
-key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
 
 # One stroke, one step.
 at 40 30

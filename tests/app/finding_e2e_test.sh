@@ -44,17 +44,12 @@ cmp -s opened.bmp expected.bmp && fail "nothing to cover"
 "$tessary" picture.bmp &
 app=$!
 
-same() { cmp -s "$1" "$2" && echo same; }
-
-window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
-windowWidth() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "$WIDTH"; }
+await_window
 await "$width" windowWidth
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - height))
 
 xdotool windowfocus --sync "$window"
-at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
-key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
 # The colour on screen at canvas point (X, Y), as "RRGGBB".
 screenAt() {
     import -window "$window" -crop "1x1+$1+$(($2 + menu))" -depth 8 txt:- 2>/dev/null |

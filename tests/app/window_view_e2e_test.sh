@@ -34,12 +34,10 @@ box=$(timeout 20 xdotool search --sync --onlyvisible --name '^error$' | head -n1
 xdotool windowfocus --sync "$box"
 xdotool key --clearmodifiers Return
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
+await_window
 
 # At 1/4 the picture takes 1500x1000 device pixels, and with the menu bar the
 # window fits the screen; at 1/3 it would be 2000 wide.
-windowSize() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "${WIDTH}x$HEIGHT"; }
-windowWidth() { windowSize | cut -dx -f1; }
 await 1500 windowWidth
 # The menu bar comes after the picture, and the window grows by its height.
 hasMenu() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -gt 1000 ] && echo yes; }
@@ -59,7 +57,6 @@ h=$(sed -n 's/.*Height: *//p' <<<"$info")
     [ $((y + h)) -le $screenHeight ] || fail "window at $x,$y size ${w}x$h is not all on the screen"
 
 xdotool windowfocus --sync "$window"
-at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
 
 # A stroke on the shrunken view paints at floor(position * 4) in the picture.
 at 40 30
@@ -75,12 +72,7 @@ sleep 0.2
 cmp -s original.bmp expected.bmp && fail "the stroke changed nothing"
 
 xdotool key --clearmodifiers ctrl+s
-saved=
-for _ in $(seq 400); do
-    if cmp -s picture.bmp expected.bmp; then saved=yes; break; fi
-    sleep 0.05
-done
-[ -n "$saved" ] || fail "the saved picture differs from tessary-cli's"
+await same same picture.bmp expected.bmp
 
 # Actual size: the picture is larger than the screen, so the window takes the
 # whole available area (here the screen: no window manager reserves any)

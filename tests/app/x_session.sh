@@ -60,3 +60,19 @@ end_with_escape() {
     app=
     [ "$status" -eq 0 ] || fail "exit code $status after Escape"
 }
+
+# Tessary's main window, once shown; sets $window for the helpers below.
+await_window() {
+    window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
+    [ -n "$window" ] || fail "the window never appeared"
+}
+windowSize() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "${WIDTH}x$HEIGHT"; }
+windowWidth() { windowSize | cut -dx -f1; }
+
+# "same" when the two files hold the same bytes, for await.
+same() { cmp -s "$1" "$2" && echo same; }
+
+# The pointer to point (x, y) of the view, below a menu bar $menu rows high,
+# and a key pressed with time for the window to act on it.
+at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
+key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
