@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
+#include "app/zoom.h"
 #include "engine/drawing.h"
 #include "engine/image.h"
 #include "engine/pixel_rect.h"
@@ -28,6 +32,22 @@ public:
     int height() const { return pixels_.height; }
     const Image& pixels() const { return pixels_; }
 
+    // Draws `picture`, its top-left corner on the buffer's, on the part
+    // `area` of the buffer only, as drawImage would.
+    void drawPicture(const Image& picture, const PixelRect& area);
+    // The same on the whole buffer for an opaque 24-bit picture of the
+    // buffer's size, rendering the view at `zoom`, below 1, on the way: each
+    // band of rows is averaged while it is still in the processor's cache,
+    // instead of being read from memory again to show it. The view is kept
+    // (keptView) until the pixels next change. False, with nothing drawn,
+    // for any other picture or zoom.
+    bool drawPictureKeepingView(const Image& picture, Zoom zoom);
+    // The view at `zoom` drawPictureKeepingView made, as renderView would
+    // render the whole zoomed buffer without outlines: zoomedLength(width)
+    // words a row, row after row. Null when there is none, or when the
+    // pixels may have changed since (any output() or resize).
+    const std::uint32_t* keptView(Zoom zoom) const;
+
     // A drawing target on the buffer whose stopDrawing runs `present`.
     DrawingTarget output(std::function<void()> present);
     // The same on the part `area` of the buffer, which must lie within it:
@@ -37,7 +57,12 @@ public:
     DrawingTarget output(const PixelRect& area, std::function<void()> present);
 
 private:
+    // output(area) without dropping the kept view.
+    DrawingTarget targetOn(const PixelRect& area);
+
     Image pixels_;
+    std::vector<std::uint32_t> view_;  // kept between views for its memory
+    std::optional<Zoom> viewZoom_;
 };
 
 }  // namespace tessary

@@ -1,6 +1,5 @@
 #include "app/shell.h"
 
-#include "app/row_halves.h"
 #include "engine/drawing.h"
 
 namespace tessary {
@@ -21,14 +20,6 @@ CanvasView Shell::canvasView() const {
     return shown;
 }
 
-void Shell::drawPicture(const Image& picture, const PixelRect& area) {
-    inRowHalves(area.top, area.bottom, std::size_t(area.width()) * std::size_t(area.height()),
-                [&](int top, int bottom) {
-                    const PixelRect rows{area.left, top, area.right, bottom};
-                    drawImage(canvas.output(rows, nullptr), picture, -rows.left, -rows.top);
-                });
-}
-
 void Shell::repaint(const PixelRect& changed, bool withFrame) {
     const Image* picture = imageRef(state.images, workImage);
     const int span = state.brushSpan();
@@ -44,14 +35,17 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
     auto present = [this, onScreen] { platform.showCanvas(canvas, canvasView(), onScreen); };
     const PixelRect area = clippedTo(changed, canvas.width(), canvas.height());
     if (area.empty()) return present();
-    if (area.width() == canvas.width() && area.height() == canvas.height())
-        wholePicture_ = picture ? picture->pixels.data() : nullptr;
-    if (picture) drawPicture(*picture, area);
+    const bool whole = area.width() == canvas.width() && area.height() == canvas.height();
+    if (whole) wholePicture_ = picture ? picture->pixels.data() : nullptr;
+    // A whole picture below actual size, as one just opened to fit the
+    // screen, has its view averaged on the way into the buffer.
+    if (picture && !(whole && canvas.drawPictureKeepingView(*picture, shown.zoom)))
+        canvas.drawPicture(*picture, area);
+    // At zoom 1 the frame is inverted into the buffer itself.
+    if (!view.frame || shown.zoom != Zoom{}) return present();
     startDrawing(canvas.output(area, present));
-    if (view.frame && view.zoom() == Zoom{}) {
-        setDrawingMode(Xor | Outlined);
-        drawBox(state.brushX - area.left, state.brushY - area.top, span, span, kWhite);
-    }
+    setDrawingMode(Xor | Outlined);
+    drawBox(state.brushX - area.left, state.brushY - area.top, span, span, kWhite);
     stopDrawing();
 }
 
@@ -84,7 +78,7 @@ void Shell::redrawParts(const std::vector<PixelRect>& changed) {
     for (const PixelRect& part : parts) {
         const PixelRect area = clippedTo(part, canvas.width(), canvas.height());
         if (area.empty()) continue;
-        drawPicture(*picture, area);
+        canvas.drawPicture(*picture, area);
         // As in repaint(): cut to the zoomed canvas only after zooming.
         const PixelRect device =
             clippedTo(deviceRect(part, shown.zoom), shown.contentWidth, shown.contentHeight);

@@ -61,9 +61,6 @@ private:
     // (brushX, brushY) where `withFrame`, and what that changes on screen.
     void repaint(const PixelRect& changed, bool withFrame);
 
-    // `picture` at (0, 0) into the part `area` of the buffer, which lies
-    // within it; a large area in two halves at once.
-    void drawPicture(const Image& picture, const PixelRect& area);
     // Whether drawing only the changed part of workImage into the buffer
     // gives what drawing all of it would.
     bool partsSuffice(const Image& picture) const;

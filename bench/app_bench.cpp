@@ -66,5 +66,28 @@ void BM_RenderWholeReducedView(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderWholeReducedView)->Args({1, 4})->Args({2, 3})->Args({1, 16})->Unit(benchmark::kMillisecond);
 
+// The same view as an open makes it: rendered while the picture is drawn
+// into the buffer, against the two done one after the other.
+void BM_DrawPictureAndView(benchmark::State& state) {
+    const bool together = state.range(0) != 0;
+    const Zoom zoom{1, 4};
+    CanvasBuffer canvas(6000, 4000);
+    const Image picture = busyPicture(6000, 4000, 24);
+    CanvasView view;
+    view.zoom = zoom;
+    view.contentWidth = view.viewportWidth = zoomedLength(6000, zoom);
+    view.contentHeight = view.viewportHeight = zoomedLength(4000, zoom);
+    std::vector<std::uint32_t> screen(std::size_t(view.contentWidth) * std::size_t(view.contentHeight));
+    for (auto _ : state) {
+        if (!together || !canvas.drawPictureKeepingView(picture, zoom))
+            canvas.drawPicture(picture, {0, 0, 6000, 4000});
+        renderView(canvas, view, {0, 0, view.contentWidth, view.contentHeight}, screen.data(),
+                   view.contentWidth);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(together ? "together" : "one after the other");
+}
+BENCHMARK(BM_DrawPictureAndView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tessary
