@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "app/command_ids.h"
@@ -140,22 +141,43 @@ void BM_DecodePhotoJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
 
-// The same file to a window fitted to the screen and painted.
+void openToShownWindow(Shell& shell) {
+    openImageFile(shell, photoPath());
+    shell.redrawCanvas();
+    QCoreApplication::processEvents();
+}
+
+// The same file to a window fitted to the screen and painted, in a window
+// that has shown it before: as when going through one camera's photos.
 void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
     QuietWindow window;
     if (!showEmpty(window, state)) return;
     Shell& shell = window.shell();
-    photoPath();
-    for (auto _ : state) {
-        openImageFile(shell, photoPath());
-        shell.redrawCanvas();
-        QCoreApplication::processEvents();
-    }
+    openToShownWindow(shell);
+    for (auto _ : state) openToShownWindow(shell);
     state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
                    std::to_string(shell.view.zoom().denominator));
     shell.state.images = ImageStore();
 }
 BENCHMARK(BM_OpenPhotoToFittedWindow)->Unit(benchmark::kMillisecond);
+
+// The same as the first picture of a window just started, as from the
+// command line: every buffer, the window system's included, is new.
+void BM_OpenPhotoToNewWindow(benchmark::State& state) {
+    photoPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<QuietWindow>();
+        if (!showEmpty(*window, state)) return;
+        state.ResumeTiming();
+        openToShownWindow(window->shell());
+        state.PauseTiming();
+        window.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPhotoToNewWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary

@@ -1,9 +1,11 @@
 #include "engine/pixel_buffer.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace tessary {
@@ -25,22 +27,47 @@ namespace {
 // Linux's huge-page advice an own mapping buys nothing over calloc.
 constexpr std::size_t kOwnMapping = std::size_t(-1);
 #else
-// Below this, calloc's own pages do as well and waste less. (Keeping freed
-// mappings for the next block measured no faster and raised the peak.)
-constexpr std::size_t kOwnMapping = std::size_t(8) << 20;
+// From one huge page on. Below it, calloc's own pages do as well and waste
+// less. (Keeping freed mappings for the next block measured no faster and
+// raised the peak.)
+constexpr std::size_t kOwnMapping = std::size_t(2) << 20;
 #endif
 
 }  // namespace
 
+#if defined(__linux__)
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+
+// A mapping that starts on a huge page, so that every whole 2 MB of it can be
+// one: mapped where it falls, a block's first and last megabytes or so would
+// stay in small pages, and a fault on a small page costs here about what
+// copying 50 KB does.
+void* mapOnHugePage(std::size_t bytes) {
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t used = (bytes + page - 1) / page * page;
+    if (used > std::size_t(-1) - kHugePage) throw std::bad_alloc();
+    const std::size_t span = used + kHugePage;
+    void* mapping = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) throw std::bad_alloc();
+    auto* start = static_cast<char*>(mapping);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    char* block = start + ((kHugePage - address % kHugePage) % kHugePage);
+    if (block != start) munmap(start, std::size_t(block - start));
+    char* end = block + used;
+    if (end != start + span) munmap(end, std::size_t(start + span - end));
+    // Only advice: where huge pages are off the block works as it is.
+    madvise(block, used, MADV_HUGEPAGE);
+    return block;
+}
+
+}  // namespace
+#endif
+
 void* allocateZeroed(std::size_t bytes) {
 #if defined(__linux__)
-    if (bytes >= kOwnMapping) {
-        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED) throw std::bad_alloc();
-        // Only advice: where huge pages are off the block works as it is.
-        madvise(block, bytes, MADV_HUGEPAGE);
-        return block;
-    }
+    if (bytes >= kOwnMapping) return mapOnHugePage(bytes);
 #endif
     void* block = std::calloc(bytes ? bytes : 1, 1);
     if (!block) throw std::bad_alloc();

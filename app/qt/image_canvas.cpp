@@ -1,6 +1,8 @@
 #include "app/qt/image_canvas.h"
 
 #include <algorithm>
+#include <cmath>
+#include <new>
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -14,7 +16,8 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QUrl>
-#include <cmath>
+
+#include "engine/pixel_buffer.h"
 
 namespace tessary {
 
@@ -24,6 +27,32 @@ int buttonFlags(Qt::MouseButtons buttons) {
     return (buttons & Qt::LeftButton ? LeftButton : 0) |
            (buttons & Qt::RightButton ? RightButton : 0) |
            (buttons & Qt::MiddleButton ? MiddleButton : 0);
+}
+
+// The viewport's pixels from the engine's allocator: the fitted view of a
+// large picture is megabytes, which come in large pages there; on small ones
+// the first touch of each page cost as much as rendering it.
+QImage viewportImage(QSize size) {
+    struct Block {
+        void* memory;
+        std::size_t bytes;
+    };
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    Block* block = nullptr;
+    try {
+        block = new Block{allocateZeroed(bytes), bytes};
+    } catch (const std::bad_alloc&) {
+        return QImage(size, QImage::Format_RGB32);
+    }
+    return QImage(
+        static_cast<uchar*>(block->memory), size.width(), size.height(), size.width() * 4,
+        QImage::Format_RGB32,
+        [](void* info) {
+            auto* block = static_cast<Block*>(info);
+            releaseZeroed(block->memory, block->bytes);
+            delete block;
+        },
+        block);
 }
 
 int logicalCeil(int device, qreal ratio) { return int(std::ceil(device / ratio - 1e-9)); }
@@ -92,10 +121,11 @@ void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
     // The viewport's device pixels to render; as a region, parts that
     // overlap are rendered once.
     QRegion area(0, 0, shown.width(), shown.height());
-    if (moved || shown_.size() != shown) {
-        shown_ = QImage(shown, QImage::Format_RGB32);
-        shown_.setDevicePixelRatio(ratio);
-    } else {
+    // A view moved over the buffer is rendered whole into the same pixels.
+    const bool resized = shown_.size() != shown;
+    if (resized) shown_ = viewportImage(shown);
+    shown_.setDevicePixelRatio(ratio);
+    if (!moved && !resized) {
         QRegion parts;
         for (const PixelRect& part : changed)
             if (!part.empty())
