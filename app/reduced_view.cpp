@@ -75,7 +75,7 @@ void sumUnitRows(std::uint16_t* sums, const std::uint8_t* const* rows, std::size
 // Measured in units of 1/numerator of a canvas pixel, the device pixel spans
 // [device * denominator, (device + 1) * denominator) and canvas pixel i spans
 // [i * numerator, (i + 1) * numerator); each tap weighs their overlap.
-void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps) {
+void ReducedColumns::tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps) {
     const long long begin = (long long)device * zoom.denominator;
     const long long end = begin + zoom.denominator;
     const int first = std::max(pictureCoordinate(device, zoom), 0);

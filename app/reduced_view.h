@@ -9,17 +9,6 @@
 
 namespace tessary {
 
-// A canvas pixel under a device pixel and the length of it the device pixel
-// covers along one axis, in units of 1/numerator of a canvas pixel.
-struct Tap {
-    int index;
-    int weight;
-};
-
-// The canvas pixels under device pixel `device` along one axis `length`
-// canvas pixels long, appended to `taps`.
-void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps);
-
 // The device columns [left, right) of a view below actual size of a canvas
 // `canvasWidth` pixels wide: what every row of them shares, worked out once
 // for any number of rows. Each device pixel is the average of the canvas
@@ -37,6 +26,16 @@ public:
                 std::ptrdiff_t stride) const;
 
 private:
+    // A canvas pixel under a device pixel and the length of it the device
+    // pixel covers along one axis, in units of 1/numerator of a canvas pixel.
+    struct Tap {
+        int index;
+        int weight;
+    };
+    // The canvas pixels under device pixel `device` along one axis `length`
+    // canvas pixels long, appended to `taps`.
+    static void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps);
+
     using WholeBlockAverager = void (*)(const std::uint16_t*, std::uint32_t*, std::size_t);
 
     Zoom zoom_;
