@@ -37,9 +37,12 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
     if (area.empty()) return present();
     const bool whole = area.width() == canvas.width() && area.height() == canvas.height();
     if (whole) wholePicture_ = picture ? picture->pixels.data() : nullptr;
-    // A whole picture below actual size, as one just opened to fit the
-    // screen, has its view averaged on the way into the buffer.
-    if (picture && !(whole && canvas.drawPictureKeepingView(*picture, shown.zoom)))
+    // A whole picture shown whole below actual size, as one just opened to
+    // fit the screen, has its view averaged on the way into the buffer. One
+    // that scrolls shows only a part of it, which alone is rendered.
+    const bool allShown = shown.contentWidth <= shown.viewportWidth &&
+                          shown.contentHeight <= shown.viewportHeight;
+    if (picture && !(whole && allShown && canvas.drawPictureKeepingView(*picture, shown.zoom)))
         canvas.drawPicture(*picture, area);
     // At zoom 1 the frame is inverted into the buffer itself.
     if (!view.frame || shown.zoom != Zoom{}) return present();

@@ -251,6 +251,22 @@ TEST_F(ViewCommandsTest, FrameLeavesWithThePointer) {
     EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
 }
 
+// Opened to fit, the whole view is averaged while the picture goes into the
+// buffer; zoomed to where the view scrolls, only the part on screen is
+// rendered, and nothing is kept.
+TEST_F(ViewCommandsTest, OnlyAViewShownWholeIsMadeWithTheBuffer) {
+    platform.desktop = {400, 300};
+    platform.available = {0, 0, 400, 300};
+    platform.chrome = {0, 20, 10};
+    openPicture(1000, 500);
+    ASSERT_EQ(shell.view.zoom(), (Zoom{1, 3}));
+    EXPECT_NE(shell.canvas.keptView(shell.view.zoom()), nullptr);
+    command(CmdZoomIn);  // 1/2: 500 x 250 in a room of 400 x 280
+    ASSERT_LT(shell.view.viewportWidth, shell.canvasView().contentWidth);
+    EXPECT_EQ(shell.canvas.keptView(shell.view.zoom()), nullptr);
+    EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+}
+
 // After any mix of strokes, frame moves, block sizes, zooms, pans, leaving,
 // undo and redo, the screen painted piece by piece equals a whole repaint.
 TEST_F(ViewCommandsTest, ScreenPaintedPieceByPieceEqualsAFullRedraw) {
