@@ -84,12 +84,15 @@ bool parseDibHeader(const std::uint8_t* dib, std::size_t available, DibFormat& f
     if (format.bitCount == 16) format.masks = {0x7C00, 0x03E0, 0x001F, 0};
     if (format.bitCount == 32) format.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
     if (format.bitFields()) {
-        // The 40-byte header keeps its masks just after it, the longer ones inside.
+        // The masks start at byte 40: just after the 40-byte header, inside
+        // the longer ones. Those that a header has no room for (all of them
+        // in a 40-byte one, the alpha mask in a 52-byte one) follow it.
         const std::size_t maskOffset = 40;
         const bool alphaMask = headerSize >= 56 || format.compression == DibAlphaBitFields;
         const int maskCount = alphaMask ? 4 : 3;
-        if (headerSize == 40) {
-            format.paletteOffset = 40 + 4 * std::size_t(maskCount);
+        const std::size_t masksEnd = maskOffset + 4 * std::size_t(maskCount);
+        if (headerSize < masksEnd) {
+            format.paletteOffset = masksEnd;
             if (available < format.paletteOffset) return false;
         }
         format.masks[3] = 0;

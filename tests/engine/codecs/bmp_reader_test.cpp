@@ -260,6 +260,12 @@ TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
     offsetPastEnd[11] = 0xFF;
     Bytes headerCut = buildBmp(good);
     headerCut.resize(30);
+    // A 52-byte header has room for three masks: alpha bit fields need a
+    // fourth after it, which this file ends before.
+    Bytes alphaMaskCut = with([](BmpLayout& s) {
+        s.headerSize = 52, s.bitCount = 32, s.compression = 6, s.pixels = {};
+    });
+    alphaMaskCut.resize(14 + 52);
     const struct {
         const char* name;
         Bytes file;
@@ -287,6 +293,7 @@ TEST(BmpReaderTest, RefusesWhatItCannotReadWithoutReadingPastTheEnd) {
         {"pixel array one byte short", shortPixels},
         {"pixel offset past the end", offsetPastEnd},
         {"header cut short", headerCut},
+        {"alpha mask past the end of a 52-byte header", alphaMaskCut},
         {"nothing after the signature", Bytes{'B', 'M'}},
         {"huge picture from a few bytes",
          with([](BmpLayout& s) { s.width = 32767, s.height = 32767, s.bitCount = 32; })},
