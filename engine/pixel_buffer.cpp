@@ -5,7 +5,6 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace tessary {
@@ -40,25 +39,29 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 
-// A mapping that starts on a huge page, so that every whole 2 MB of it can be
-// one: mapped where it falls, a block's first and last megabytes or so would
-// stay in small pages, and a fault on a small page costs here about what
-// copying 50 KB does.
+// An own mapping is whole huge pages: a block's last part of one would
+// otherwise stay in small pages, and a fault on a small page costs here about
+// what copying 50 KB does. At most one huge page's worth goes unused.
+std::size_t mappedLength(std::size_t bytes) {
+    if (bytes > std::size_t(-1) - 2 * kHugePage) throw std::bad_alloc();
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+// A mapping that starts on a huge page, so that every 2 MB of it can be one;
+// mapped where it falls, its first megabytes or so would stay in small pages.
 void* mapOnHugePage(std::size_t bytes) {
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
-    const std::size_t used = (bytes + page - 1) / page * page;
-    if (used > std::size_t(-1) - kHugePage) throw std::bad_alloc();
-    const std::size_t span = used + kHugePage;
+    const std::size_t length = mappedLength(bytes);
+    const std::size_t span = length + kHugePage;
     void* mapping = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapping == MAP_FAILED) throw std::bad_alloc();
     auto* start = static_cast<char*>(mapping);
     const auto address = reinterpret_cast<std::uintptr_t>(start);
     char* block = start + ((kHugePage - address % kHugePage) % kHugePage);
     if (block != start) munmap(start, std::size_t(block - start));
-    char* end = block + used;
+    char* end = block + length;
     if (end != start + span) munmap(end, std::size_t(start + span - end));
     // Only advice: where huge pages are off the block works as it is.
-    madvise(block, used, MADV_HUGEPAGE);
+    madvise(block, length, MADV_HUGEPAGE);
     return block;
 }
 
@@ -78,7 +81,7 @@ void releaseZeroed(void* block, std::size_t bytes) noexcept {
     if (!block) return;
 #if defined(__linux__)
     if (bytes >= kOwnMapping) {
-        munmap(block, bytes);
+        munmap(block, mappedLength(bytes));
         return;
     }
 #endif
