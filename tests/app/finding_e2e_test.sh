@@ -11,10 +11,6 @@ tessary=$1
 cli=$2
 work=$3
 . "$(dirname "$0")/x_session.sh"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
 start_x_server 1280 1024 "$work"
 
 width=520

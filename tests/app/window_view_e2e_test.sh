@@ -11,10 +11,6 @@ tessary=$1
 cli=$2
 work=$3
 . "$(dirname "$0")/x_session.sh"
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
 screenWidth=1920
 screenHeight=1080
 start_x_server ${screenWidth} ${screenHeight} "$work"

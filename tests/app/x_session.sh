@@ -2,8 +2,9 @@
 # small waits and failures every such test needs.
 #
 #   start_x_server WIDTH HEIGHT WORK_FOLDER
-# starts Xvfb with a screen of that size, exports DISPLAY and QT_QPA_PLATFORM,
-# and on exit stops the server and the program whose pid is in $app.
+# empties WORK_FOLDER and makes it the current folder, starts Xvfb there with a
+# screen of that size, exports DISPLAY and QT_QPA_PLATFORM, and on exit stops
+# the server and the program whose pid is in $app.
 
 fail() {
     echo "FAIL: $*" >&2
@@ -20,6 +21,9 @@ stop_x_session() {
 
 start_x_server() {
     local width=$1 height=$2 work=$3
+    rm -rf "$work"
+    mkdir -p "$work"
+    cd "$work"
     exec 3>"$work/display"
     Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
