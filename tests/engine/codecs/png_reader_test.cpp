@@ -26,11 +26,12 @@ protected:
     GTEST_SKIP() << "no PngSuite at " << pngSuiteDir() << " (TESSARY_FIXTURES_DIR)"
 
 // pngsuite_expected.txt comes from pngsuite_expected.py, a decoder that
-// shares nothing with libpng, cross-checked against Pillow.
+// shares nothing with libpng, cross-checked against Pillow. Found from the
+// source folder, not __FILE__, which a compiler cache may make relative.
 TEST_F(PngReaderTest, EveryValidSuiteFileMatchesAnIndependentDecoder) {
     SKIP_WITHOUT_PNGSUITE();
     const auto table =
-        readFile(std::filesystem::path(__FILE__).parent_path() / "pngsuite_expected.txt");
+        readFile(std::filesystem::path(TESSARY_SOURCE_DIR) / "tests/engine/codecs/pngsuite_expected.txt");
     std::istringstream expected(std::string(table.begin(), table.end()));
     std::string name;
     int width, height, depth, fileDepth;
