@@ -256,7 +256,7 @@ TESSARY_INLINE __m128i whitenedFour(__m128i pixels) {
 
 // Sixteen 16-byte registers, each sum taking four. Bytes become doubles
 // through SSE2's own unpacking: GCC's generic code converts them one by one.
-struct Sse2Bytes {
+struct Sse2Widening {
     using Sums = Pieces<Double2>;
     static constexpr int kRowPairs = 1;
     static constexpr int kOutputs = 2;
@@ -272,32 +272,13 @@ struct Sse2Bytes {
                  Double2(_mm_cvtepi32_pd(second)),
                  Double2(_mm_cvtepi32_pd(_mm_unpackhi_epi64(second, second)))}};
     }
-    template <bool Whiten>
-    TESSARY_INLINE static void interleaveFour(const std::uint8_t* a, const std::uint8_t* b,
-                                              Lanes* window, int stride) {
-        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
-        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-        const __m128i low = whitenedFour<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
-        const __m128i high = whitenedFour<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
-        store(window[0], widened(low));
-        store(window[stride], widened(_mm_unpackhi_epi64(low, low)));
-        store(window[2 * stride], widened(high));
-        store(window[3 * stride], widened(_mm_unpackhi_epi64(high, high)));
-    }
-    template <bool Whiten>
-    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Sums& first, Sums& second) {
-        const __m128i pixels =
-            whitenedFour<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        first = widened(pixels);
-        second = widened(_mm_unpackhi_epi64(pixels, pixels));
-    }
 };
 
 // Sixteen 32-byte registers, each sum taking two: two row outputs, or the
 // sums of eight column pixels, leave room for the pixels being read. Bytes
 // become doubles through AVX2's own widening, which GCC's generic code for
 // these shuffles doesn't find.
-struct Avx2Bytes {
+struct Avx2Widening {
     using Sums = Pieces<Double4>;
     static constexpr int kRowPairs = 1;
     static constexpr int kOutputs = 4;
@@ -308,28 +289,37 @@ struct Avx2Bytes {
         return {{Double4(_mm256_cvtepi32_pd(_mm256_castsi256_si128(wide))),
                  Double4(_mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1)))}};
     }
+};
+
+// Four pixels a row are one 16-byte load on every x86-64 path; only the
+// widening to doubles differs. The AVX2 widening, compiled for its own
+// target, is not forced in here: the AVX2 entry points below flatten it in.
+template <class Widening>
+struct X86Bytes : Widening {
+    using Sums = typename Widening::Sums;
     template <bool Whiten>
-    [[TESSARY_TARGET_AVX2]] inline static void interleaveFour(const std::uint8_t* a,
-                                                              const std::uint8_t* b,
-                                                              Lanes* window, int stride) {
+    TESSARY_INLINE static void interleaveFour(const std::uint8_t* a, const std::uint8_t* b,
+                                              Lanes* window, int stride) {
         const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
         const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
         const __m128i low = whitenedFour<Whiten>(_mm_unpacklo_epi32(fromA, fromB));
         const __m128i high = whitenedFour<Whiten>(_mm_unpackhi_epi32(fromA, fromB));
-        store(window[0], widened(low));
-        store(window[stride], widened(_mm_unpackhi_epi64(low, low)));
-        store(window[2 * stride], widened(high));
-        store(window[3 * stride], widened(_mm_unpackhi_epi64(high, high)));
+        store(window[0], Widening::widened(low));
+        store(window[stride], Widening::widened(_mm_unpackhi_epi64(low, low)));
+        store(window[2 * stride], Widening::widened(high));
+        store(window[3 * stride], Widening::widened(_mm_unpackhi_epi64(high, high)));
     }
     template <bool Whiten>
-    [[TESSARY_TARGET_AVX2]] inline static void loadFour(const std::uint8_t* p, Sums& first,
-                                                        Sums& second) {
+    TESSARY_INLINE static void loadFour(const std::uint8_t* p, Sums& first, Sums& second) {
         const __m128i pixels =
             whitenedFour<Whiten>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
-        first = widened(pixels);
-        second = widened(_mm_unpackhi_epi64(pixels, pixels));
+        first = Widening::widened(pixels);
+        second = Widening::widened(_mm_unpackhi_epi64(pixels, pixels));
     }
 };
+
+using Sse2Bytes = X86Bytes<Sse2Widening>;
+using Avx2Bytes = X86Bytes<Avx2Widening>;
 
 // GCC 12 takes the deliberately undefined inputs inside its own AVX-512
 // conversion intrinsics for uninitialised variables of ours.
