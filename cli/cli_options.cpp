@@ -32,7 +32,7 @@ const char kCliUsage[] =
     "  --cover-faces    opaque black over each face found\n"
     "  --mosaic-faces   a mosaic over each face found, at most 8 blocks across\n"
     "                   PATTERN: kinds of text, comma-separated: email, phone, url,\n"
-    "                   number (8 or more digits), iban; else a regular expression\n"
+    "                   number (8 or more digits), iban; else an RE2 expression\n"
     "                   matched on each line read, in either case. Boxes are grown\n"
     "                   by a margin. Look before sharing: faces and text are missed\n"
     "                   at times, small or turned faces and stylised text above all.\n"

@@ -192,7 +192,8 @@ TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
         std::vector<std::string_view> arguments;
         const char* error;
     } errors[] = {
-        {{"in.png", "--cover-text", "(x", "--info"}, "--cover-text: not a valid pattern: (x"},
+        {{"in.png", "--cover-text", "(x", "--info"},
+         "--cover-text: not a valid pattern (a '(' without its ')'): (x"},
         {{"in.png", "--list-text", "phone,fax"},
          "--list-text: no kind of text called 'fax' in phone,fax (email, phone, url, number, iban)"},
         {{"in.png", "--info", "--mosaic-text"}, "--mosaic-text needs a value"},

@@ -9,7 +9,8 @@ by Debian, as a user would before sharing them:
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes;
-- nothing to find, no language data, a large picture, a bad pattern.
+- nothing to find, no language data, a large picture, a bad pattern;
+- patterns built to crash or stall a backtracking matcher, on a long line.
 
     finding_test.py TESSARY_CLI SCRATCH_DIR
 
@@ -133,6 +134,47 @@ def test_tall_screenshot(cli, scratch):
     check(found == sorted(addresses), f"a tall picture: {found} instead of {sorted(addresses)}")
 
 
+def test_hostile_patterns(cli, scratch):
+    """Patterns that would make a backtracking matcher crash or run for ever,
+    on one line as long as a wide screenshot gives: each run ends with a
+    listing (0) or a usage error (2), and a listing says nothing else."""
+    picture = Image.new("RGB", (2600, 60), (255, 255, 255))
+    line = " ".join(["aaaaaaaa ledger"] * 16) + " " + "a" * 40 + "!"
+    ImageDraw.Draw(picture).text((10, 30), line, fill=(0, 0, 0),
+                                 font=ImageFont.truetype(FONTS[0], 18), anchor="lm")
+    source = os.path.join(scratch, "long-line.png")
+    picture.save(source)
+    cases = [
+        ("(" * 16000 + "a" + ")" * 16000, 2),
+        ("(" * 30 + "a|b" + ")*" * 30, 0),
+        ("x" * 1001, 2),
+        ("(a+)+$", 0),
+        ("(.*)*x", 0),
+        ("(a|aa)+$", 0),
+        ("([a-z ]+)*x", 0),
+        ("", 2),
+        ("(?<=a)b", 2),
+    ]
+    for pattern, expected in cases:
+        shown = pattern[:30]
+        try:
+            result = subprocess.run([cli, source, "--list-text", pattern], capture_output=True,
+                                    text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            check(False, f"pattern {shown}: still running after 120 s")
+            continue
+        check(result.returncode == expected,
+              f"pattern {shown}: exit {result.returncode}, not {expected}: {result.stderr[:300]}")
+        if expected == 2:
+            check(len(result.stderr.splitlines()) >= 1 and "pattern" in result.stderr,
+                  f"pattern {shown}: no reason given: {result.stderr[:300]}")
+        else:
+            check(result.stderr == "", f"pattern {shown}: said on a listing: {result.stderr[:300]}")
+    listed = run(cli, source, "--list-text", "ledger")
+    check(listed.returncode == 0 and listed.stdout.count("ledger") >= 8,
+          f"ledger on the long line: {listed.returncode} {listed.stdout} {listed.stderr}")
+
+
 def labelled_faces():
     """{photo path: [(left, top, right, bottom)]} from dlib's examples."""
     found = {}
@@ -223,6 +265,7 @@ def main():
     cli, scratch = sys.argv[1], sys.argv[2]
     os.makedirs(scratch, exist_ok=True)
     test_nothing_and_bad_input(cli, scratch)
+    test_hostile_patterns(cli, scratch)
     test_text(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)

@@ -1,7 +1,11 @@
 #include "tools/detect/text_pattern.h"
 
+#include <re2/re2.h>
+
 #include <algorithm>
-#include <regex>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 namespace tessary {
 
@@ -36,7 +40,68 @@ const char* expressionOf(TextPreset preset) {
     return "";
 }
 
-constexpr auto kFlags = std::regex::ECMAScript | std::regex::icase;
+// The user's pattern may come from anyone: RE2 compiles it without
+// recursion and matches in time linear in the line, within this much memory
+// for the compiled pattern and its matching automata. A pattern that needs
+// more is refused rather than run slowly.
+constexpr std::int64_t kPatternMemory = 8 << 20;
+
+std::unique_ptr<const re2::RE2> compile(std::string_view expression) {
+    re2::RE2::Options options;
+    options.set_case_sensitive(false);
+    options.set_log_errors(false);
+    options.set_max_mem(kPatternMemory);
+    return std::make_unique<const re2::RE2>(re2::StringPiece(expression.data(), expression.size()),
+                                            options);
+}
+
+// Why RE2 refused a pattern, in the words of someone who typed it.
+std::string reasonFor(const re2::RE2& refused) {
+    const std::string at = refused.error_arg();
+    switch (refused.error_code()) {
+        case re2::RE2::ErrorBadEscape:
+            return "no such escape: " + at;
+        case re2::RE2::ErrorBadCharClass:
+            return "a bad character class: " + at;
+        case re2::RE2::ErrorBadCharRange:
+            return "a range backwards or bad: " + at;
+        case re2::RE2::ErrorMissingBracket:
+            return "a '[' without its ']'";
+        case re2::RE2::ErrorMissingParen:
+            return "a '(' without its ')'";
+        case re2::RE2::ErrorUnexpectedParen:
+            return "a ')' without its '('";
+        case re2::RE2::ErrorTrailingBackslash:
+            return "a '\\' at the end";
+        case re2::RE2::ErrorRepeatArgument:
+            return "nothing to repeat before " + at;
+        case re2::RE2::ErrorRepeatSize:
+            return "a count over 1000, or repeats inside repeats over 1000 in all: " + at;
+        case re2::RE2::ErrorRepeatOp:
+            return "a bad repeat: " + at;
+        case re2::RE2::ErrorBadPerlOp:
+            return "a group RE2 syntax doesn't have (no look-around): " + at;
+        case re2::RE2::ErrorBadUTF8:
+            return "not UTF-8 text";
+        case re2::RE2::ErrorBadNamedCapture:
+            return "a bad group name: " + at;
+        default:
+            return refused.error();
+    }
+}
+
+// Past the first byte of the UTF-8 character at `at`.
+std::size_t nextCharacter(std::string_view text, std::size_t at) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+std::size_t charactersIn(std::string_view text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
 
 int digitsIn(std::string_view text) {
     return int(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
@@ -46,7 +111,7 @@ int digitsIn(std::string_view text) {
 
 struct TextPattern::Compiled {
     struct Part {
-        std::regex expression;
+        std::unique_ptr<const re2::RE2> expression;
         int minDigits = 0;  // a match with fewer digits is no match
         int maxDigits = 0;  // 0: any number
     };
@@ -76,13 +141,20 @@ const std::string& TextPattern::expression() const { return expression_; }
 std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
     std::vector<TextSpan> spans;
     if (!compiled_) return spans;
-    const char* first = line.data();
-    const char* last = first + line.size();
+    const re2::StringPiece text(line.data(), line.size());
     for (const Compiled::Part& part : compiled_->parts) {
-        for (std::cregex_iterator it(first, last, part.expression), end; it != end; ++it) {
-            const std::size_t begin = std::size_t(it->position(0));
-            const std::size_t length = std::size_t(it->length(0));
-            if (length == 0) continue;
+        re2::StringPiece found;
+        for (std::size_t at = 0; at <= line.size();) {
+            if (!part.expression->Match(text, at, line.size(), re2::RE2::UNANCHORED, &found, 1))
+                break;
+            const std::size_t begin = std::size_t(found.data() - line.data());
+            const std::size_t length = found.size();
+            // An empty match hides nothing; the search goes on past it.
+            if (length == 0) {
+                at = nextCharacter(line, begin);
+                continue;
+            }
+            at = begin + length;
             const int digits = digitsIn(line.substr(begin, length));
             if (digits < part.minDigits || (part.maxDigits && digits > part.maxDigits)) continue;
             spans.push_back({begin, begin + length});
@@ -109,7 +181,7 @@ TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
     }
     auto compiled = std::make_shared<TextPattern::Compiled>();
     for (TextPreset preset : presets) {
-        TextPattern::Compiled::Part part{std::regex(expressionOf(preset), kFlags)};
+        TextPattern::Compiled::Part part{compile(expressionOf(preset))};
         if (preset == TextPreset::Phone) {
             part.minDigits = 7;
             part.maxDigits = 15;
@@ -117,12 +189,23 @@ TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
         compiled->parts.push_back(std::move(part));
     }
     if (!expression.empty()) {
-        try {
-            compiled->parts.push_back({std::regex(expression.begin(), expression.end(), kFlags)});
-        } catch (const std::regex_error&) {
-            result.error = "not a valid pattern: " + std::string(expression);
+        if (const std::size_t characters = charactersIn(expression); characters > kLongestPattern) {
+            result.error = "a pattern of " + std::to_string(characters) +
+                           " characters is too long: at most " + std::to_string(kLongestPattern);
             return result;
         }
+        auto user = compile(expression);
+        if (user->error_code() == re2::RE2::ErrorPatternTooLarge) {
+            result.error = "a pattern too large to search with: over " +
+                           std::to_string(kPatternMemory >> 20) + " MB once compiled";
+            return result;
+        }
+        if (!user->ok()) {
+            result.error =
+                "not a valid pattern (" + reasonFor(*user) + "): " + std::string(expression);
+            return result;
+        }
+        compiled->parts.push_back({std::move(user)});
     }
     TextPatternMaker::set(result.pattern, presets, std::string(expression), std::move(compiled));
     result.ok = true;
@@ -148,7 +231,7 @@ TextPatternResult parseTextPattern(std::string_view word) {
         const auto known = std::find_if(std::begin(kTextPresets), std::end(kTextPresets),
                                         [&](const TextPresetName& p) { return p.name == name; });
         if (known == std::end(kTextPresets)) {
-            if (unknown.empty()) unknown = "'" + std::string(name) + "'";
+            if (unknown.empty()) unknown.append("'").append(name).append("'");
         } else if (std::find(presets.begin(), presets.end(), known->preset) == presets.end()) {
             presets.push_back(known->preset);
         }

@@ -71,9 +71,15 @@ struct TextPatternResult {
     std::string error;  // one line naming what is wrong, when not ok
 };
 
+// The longest expression taken, in characters.
+constexpr std::size_t kLongestPattern = 1000;
+
 // The presets chosen plus, when `expression` is not empty, a regular
-// expression (ECMAScript syntax, as in JavaScript). Fails on a malformed
-// expression, and when neither a preset nor an expression is given.
+// expression in RE2's syntax (Perl's without back-references and
+// look-around), matched in time linear in the line however it is written.
+// Fails naming the reason on a malformed expression, one longer than
+// kLongestPattern or too large once compiled, and when neither a preset nor
+// an expression is given.
 TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
                                   std::string_view expression);
 

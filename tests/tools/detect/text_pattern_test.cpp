@@ -51,12 +51,20 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
 
 TEST(TextPatternTest, BadPatternsAreNamed) {
     struct Case {
-        const char* word;
+        std::string word;
         const char* error;
     } cases[] = {
         {"", "an empty pattern"},
-        {"(unclosed", "not a valid pattern: (unclosed"},
-        {"[z-a]", "not a valid pattern: [z-a]"},
+        {"(unclosed", "not a valid pattern (a '(' without its ')'): (unclosed"},
+        {"[z-a]", "not a valid pattern (a range backwards or bad: z-a): [z-a]"},
+        {"(?=x)", "not a valid pattern (a group RE2 syntax doesn't have (no look-around): (?=): (?=x)"},
+        {"(a)\\1", "not a valid pattern (no such escape: \\1): (a)\\1"},
+        {"a**", "not a valid pattern (a bad repeat: **): a**"},
+        {"(a{100}){100}",
+         "not a valid pattern (a count over 1000, or repeats inside repeats over 1000 in all: "
+         "{100}): (a{100}){100}"},
+        {std::string(1001, 'a'), "a pattern of 1001 characters is too long: at most 1000"},
+        {"\\pL{1000}", "a pattern too large to search with: over 8 MB once compiled"},
         {"email,fax", "no kind of text called 'fax' in email,fax (email, phone, url, number, iban)"},
         {"email,", "no kind of text called '' in email, (email, phone, url, number, iban)"},
     };
@@ -66,6 +74,62 @@ TEST(TextPatternTest, BadPatternsAreNamed) {
         EXPECT_EQ(parsed.error, c.error) << c.word;
     }
     EXPECT_FALSE(makeTextPattern({}, "").ok);
+    // The limit counts characters, not bytes.
+    std::string accented;
+    for (int i = 0; i < 1000; ++i) accented += "\xC3\xA9";
+    EXPECT_TRUE(parseTextPattern(accented).ok);
+}
+
+// Patterns that make a backtracking matcher recurse until the stack runs out
+// or try combinations for ever, on a line as long as a wide screenshot
+// gives: each is refused or searched in one pass.
+TEST(TextPatternTest, HostilePatternsEndWithAListingOrAReason) {
+    std::string line;
+    for (int i = 0; i < 100; ++i) line += "account aaaaaa ";
+    line += std::string(400, 'a') + "!";
+    auto nested = [](int depth, const std::string& inner, const std::string& close) {
+        std::string word(depth, '(');
+        word += inner;
+        for (int i = 0; i < depth; ++i) word += close;
+        return word;
+    };
+    struct Case {
+        std::string word;
+        bool accepted;
+        std::size_t matches;
+    } cases[] = {
+        {nested(16000, "a", ")"), false, 0},
+        {nested(499, "a", ")"), true, 100 * 7 + 400},
+        {nested(30, "a|b", ")*"), true, 201},
+        {std::string(1000, 'a'), true, 0},
+        {"(a+)+$", true, 0},
+        {"(a+)+!$", true, 1},
+        {"(.*)*x", true, 0},
+        {"(a|aa)+$", true, 0},
+        {"([a-z ]+)*x", true, 0},
+        {"(a|aa)+", true, 201},
+        {"(\\w+\\s*){1000}", true, 1},
+        {"", false, 0},
+        {"((((", false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = c.word.substr(0, 40);
+        const TextPatternResult parsed = parseTextPattern(c.word);
+        ASSERT_EQ(parsed.ok, c.accepted) << shown << ": " << parsed.error;
+        if (!parsed.ok) {
+            EXPECT_FALSE(parsed.error.empty()) << shown;
+            continue;
+        }
+        const std::vector<TextSpan> spans = parsed.pattern.matchesIn(line);
+        EXPECT_EQ(spans.size(), c.matches) << shown;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_LT(spans[i].begin, spans[i].end) << shown;
+            EXPECT_LE(spans[i].end, line.size()) << shown;
+            if (i > 0) {
+                EXPECT_LE(spans[i - 1].end, spans[i].begin) << shown;
+            }
+        }
+    }
 }
 
 TEST(TextPatternTest, APatternRemembersWhatItWasMadeOf) {
