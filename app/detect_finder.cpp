@@ -7,10 +7,9 @@ namespace tessary {
 
 namespace {
 
-template <typename Search>
-FindOutcome outcomeOf(const Search& search) {
-    FindOutcome outcome{{}, search.error};
-    for (const FoundBox& found : search.boxes) outcome.boxes.push_back(found.box);
+FindOutcome outcomeOf(const Findings& findings) {
+    FindOutcome outcome{{}, findings.error};
+    for (const FoundBox& found : findings.boxes) outcome.boxes.push_back(found.box);
     return outcome;
 }
 

@@ -11,12 +11,6 @@ std::string savePathFor(const std::string& chosen) {
     return chosen + (chosen.ends_with('.') ? "png" : ".png");
 }
 
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 void saveAsCommand(Shell& shell) {
     const Image* picture = imageRef(shell.state.images, workImage);
     if (!picture || picture->drawOnly) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell.h"
+#include "engine/codecs/folder_of.h"
 
 namespace tessary {
 
@@ -10,10 +11,6 @@ namespace tessary {
 // without an extension gets ".png", so the picture is saved losslessly and
 // Save goes on writing the same format to it.
 std::string savePathFor(const std::string& chosen);
-
-// The folder of `path`, where the save dialog starts; empty for a name
-// without one, which the dialog takes as the folder the program started in.
-std::string folderOf(const std::string& path);
 
 // File > Save As: the save dialog, then a save by the same rules as Save to
 // the chosen name, which becomes the file Save writes to. A save that fails

@@ -43,7 +43,7 @@ void BM_FindFaces12Megapixels(benchmark::State& state) {
         photo ? resized(*photo, 4000, 3000) : createImage(4000, 3000, 24);
     std::size_t faces = 0;
     for (auto _ : state) {
-        const FaceSearch search = findFaces(*picture);
+        const Findings search = findFaces(*picture);
         faces = search.boxes.size();
         benchmark::DoNotOptimize(faces);
     }
@@ -61,7 +61,7 @@ void BM_FindText1920x1080(benchmark::State& state) {
     const TextPattern pattern = parseTextPattern("email,phone").pattern;
     std::size_t found = 0;
     for (auto _ : state) {
-        const TextSearch search = findText(*picture, pattern);
+        const Findings search = findText(*picture, pattern);
         found = search.boxes.size();
         benchmark::DoNotOptimize(found);
     }

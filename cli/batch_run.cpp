@@ -44,14 +44,9 @@ bool findsText(BatchStep step) {
 bool runFinding(Image& picture, const BatchOperation& operation, std::FILE* output,
                 std::FILE* errors) {
     const bool text = findsText(operation.step);
-    TextSearch textSearch;
-    FaceSearch faceSearch;
-    if (text)
-        textSearch = findText(picture, operation.pattern);
-    else
-        faceSearch = findFaces(picture);
-    const std::string& error = text ? textSearch.error : faceSearch.error;
-    const std::vector<FoundBox>& found = text ? textSearch.boxes : faceSearch.boxes;
+    const Findings findings = text ? findText(picture, operation.pattern) : findFaces(picture);
+    const std::string& error = findings.error;
+    const std::vector<FoundBox>& found = findings.boxes;
     if (!error.empty()) {
         std::fprintf(errors, "tessary-cli: %s: %s\n", optionText(operation).c_str(), error.c_str());
         return false;

@@ -14,16 +14,12 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/codecs/closed_on_exit.h"
+#include "engine/codecs/folder_of.h"
+
 namespace tessary {
 
 namespace {
-
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 // The target's name, shortened so that the temporary name built on it still
 // fits the file system's limit of 255 bytes.
@@ -213,13 +209,6 @@ public:
 
 private:
     sigset_t previous_;
-};
-
-struct ClosedOnExit {
-    int fd;
-    ~ClosedOnExit() {
-        if (fd >= 0) close(fd);
-    }
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/codecs/bmp_reader.h"
+#include "engine/codecs/closed_on_exit.h"
 #include "engine/codecs/format_reader.h"
 #include "engine/codecs/icon_reader.h"
 #include "engine/pixel_buffer.h"
@@ -56,11 +57,6 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
 // bytes and metadata fit easily in the rest.
 constexpr std::uint64_t kMaxFileBytes =
     std::uint64_t(kMaxImagePixels) * 8 + (std::uint64_t(64) << 20);
-
-struct ClosedOnExit {
-    int fd;
-    ~ClosedOnExit() { close(fd); }
-};
 
 // Reads exactly `size` bytes unless the file ends or fails first.
 bool readFully(int fd, std::uint8_t* target, std::size_t size) {

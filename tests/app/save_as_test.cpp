@@ -31,8 +31,7 @@ TEST(SavePathTest, TheDialogStartsInTheCurrentFilesFolder) {
     EXPECT_EQ(folderOf("/home/me/photo.png"), "/home/me");
     EXPECT_EQ(folderOf("/photo.png"), "/");
     EXPECT_EQ(folderOf("pics/photo.png"), "pics");
-    EXPECT_EQ(folderOf("photo.png"), "");
-    EXPECT_EQ(folderOf(""), "");
+    EXPECT_EQ(folderOf("photo.png"), ".");
 }
 
 class SaveAsTest : public ::testing::Test {

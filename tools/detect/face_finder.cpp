@@ -21,8 +21,8 @@ constexpr std::int64_t kSearchAtMost = 2'500'000;
 
 }  // namespace
 
-FaceSearch findFaces(const Image& picture) {
-    FaceSearch search;
+Findings findFaces(const Image& picture) {
+    Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;

@@ -1,19 +1,11 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "engine/image.h"
-#include "tools/detect/found_box.h"
+#include "tools/detect/findings.h"
 
 namespace tessary {
 
-struct FaceSearch {
-    std::vector<FoundBox> boxes;  // surest first
-    std::string error;            // one line when the search could not run; boxes are empty then
-};
-
-// Finds frontal faces in `picture`: each box grown by a fifth of its width
+// Finds frontal faces in `picture`, surest first: each box grown by a fifth of its width
 // and height on every side and clipped to the picture, with the detector's
 // score. Pictures up to 1000x750 are searched enlarged twice and find faces
 // down to some 40 pixels across; larger ones are searched at a reduced size,
@@ -23,6 +15,6 @@ struct FaceSearch {
 //
 // Thread-safe: each call uses a detector of its own, so calls may run at once
 // on different threads. The picture must not change while a call reads it.
-FaceSearch findFaces(const Image& picture);
+Findings findFaces(const Image& picture);
 
 }  // namespace tessary

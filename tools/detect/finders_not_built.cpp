@@ -5,8 +5,8 @@
 
 namespace tessary {
 
-TextSearch findText(const Image&, const TextPattern&) { return {{}, kFindersNotBuilt}; }
+Findings findText(const Image&, const TextPattern&) { return {{}, kFindersNotBuilt}; }
 
-FaceSearch findFaces(const Image&) { return {{}, kFindersNotBuilt}; }
+Findings findFaces(const Image&) { return {{}, kFindersNotBuilt}; }
 
 }  // namespace tessary

@@ -180,8 +180,8 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
 
 }  // namespace
 
-TextSearch findText(const Image& picture, const TextPattern& pattern) {
-    TextSearch search;
+Findings findText(const Image& picture, const TextPattern& pattern) {
+    Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
