@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -195,6 +197,16 @@ bool copyWhole(int from, int to) {
     return ftruncate(to, offset) == 0;
 }
 
+// Where the old bytes of a hard-linked file wait while it is rewritten: named
+// after the file's device and inode, so that a run through any of its names
+// in that folder finds them.
+std::string rewriteBackupPath(const std::string& folder, const struct stat& file) {
+    char name[80];
+    std::snprintf(name, sizeof name, "/.tessary-rewrite-%llx-%llx.orig",
+                  (unsigned long long)file.st_dev, (unsigned long long)file.st_ino);
+    return folder + name;
+}
+
 // SIGINT, SIGTERM and SIGHUP wait while it lives: a file being rewritten in
 // place must not be left half-written by a polite request to stop.
 class DeferredStopSignals {
@@ -317,27 +329,72 @@ bool FileReplacement::linkIntoPlace() {
 }
 
 bool FileReplacement::rewriteInPlace() {
+    // A copy left by an earlier rewrite holds the whole old picture, which
+    // the target, half rewritten, may not: put it back before copying.
+    undoInterruptedRewrite(targetPath_);
     const int fresh = fileno(stream_);
-    const ClosedOnExit target{open(targetPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)};
-    if (target.fd < 0) return false;
+    const ClosedOnExit target(open(targetPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    struct stat identity;
+    if (target.fd < 0 || fstat(target.fd, &identity) != 0) return false;
+    // The copy of the old bytes has no name while it is filled, so no way of
+    // stopping the program leaves part of one; where the file system can't
+    // do that, it has a name that a signal removes. It stays locked for as
+    // long as the rewrite runs: the lock tells a later run whether its
+    // writer is still at work.
     std::string copyPath;
-    const ClosedOnExit copy{
-        createUniqueFile(folder_, nameOf(targetPath_), ".orig", 0600, copyPath)};
+    int copyFd = createUnnamedFile(folder_, 0600);
+    if (copyFd < 0) copyFd = createUniqueFile(folder_, nameOf(targetPath_), ".orig", 0600, copyPath);
+    const ClosedOnExit copy(copyFd);
     if (copy.fd < 0) return false;
-    // The old bytes are safe on disk before the first byte of the target changes.
-    if (!copyWhole(target.fd, copy.fd) || fsync(copy.fd) != 0) {
-        unlink(copyPath.c_str());
+    int slot = copyPath.empty() ? -1 : registerForCleanup(copyPath);
+    auto drop = [&] {
+        if (!copyPath.empty()) unlink(copyPath.c_str());
+        unregisterForCleanup(slot);
         return false;
-    }
-    syncFolder(folder_);
+    };
+    if (flock(copy.fd, LOCK_EX | LOCK_NB) != 0) return drop();
+    // The old bytes are safe on disk before the first byte of the target changes.
+    if (!copyWhole(target.fd, copy.fd) || fsync(copy.fd) != 0) return drop();
     const DeferredStopSignals deferred;
-    if (copyWhole(fresh, target.fd) && fsync(target.fd) == 0) {
-        unlink(copyPath.c_str());
-        return true;
+    // Under the name the next run looks for, the copy stands for a rewrite
+    // under way; only then does the target change.
+    const std::string backup = rewriteBackupPath(folder_, identity);
+    const bool armed = copyPath.empty() ? linkUnnamed(copy.fd, backup)
+                                        : rename(copyPath.c_str(), backup.c_str()) == 0;
+    if (!armed) return drop();
+    unregisterForCleanup(slot);
+    syncFolder(folder_);
+    const bool rewritten = copyWhole(fresh, target.fd) && fsync(target.fd) == 0;
+    // Put the old bytes back; only if that fails too does the copy stay, for
+    // the next run to restore.
+    if (!rewritten && !(copyWhole(copy.fd, target.fd) && fsync(target.fd) == 0)) return false;
+    unlink(backup.c_str());
+    syncFolder(folder_);
+    return rewritten;
+}
+
+void undoInterruptedRewrite(const std::string& path) {
+    const std::string target = resolvedTarget(path);
+    struct stat identity;
+    if (stat(target.c_str(), &identity) != 0 || !S_ISREG(identity.st_mode)) return;
+    const std::string folder = folderOf(target);
+    const std::string backup = rewriteBackupPath(folder, identity);
+    const ClosedOnExit copy(open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (copy.fd < 0) return;
+    // A writer that still holds the lock is at work; one that died let it go.
+    if (flock(copy.fd, LOCK_EX | LOCK_NB) != 0) return;
+    struct stat held;
+    struct stat named;
+    if (fstat(copy.fd, &held) != 0 || lstat(backup.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev || !S_ISREG(held.st_mode))
+        return;  // restored and removed by another run meanwhile
+    const ClosedOnExit file(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+    if (file.fd < 0) return;
+    const DeferredStopSignals deferred;
+    if (copyWhole(copy.fd, file.fd) && fsync(file.fd) == 0) {
+        unlink(backup.c_str());
+        syncFolder(folder);
     }
-    // Put the old bytes back; only if that fails too does the copy stay.
-    if (copyWhole(copy.fd, target.fd) && fsync(target.fd) == 0) unlink(copyPath.c_str());
-    return false;
 }
 
 }  // namespace tessary

@@ -17,10 +17,12 @@ namespace tessary {
 // hidden named file that SIGINT, SIGTERM and SIGHUP remove.
 //
 // A target with other hard links keeps its inode instead, so that every name
-// shows the new picture: a copy of the old bytes is synced beside it, the
-// target is rewritten from the complete new file and synced, and the copy
-// is removed. An interruption may leave that copy, never a half-written
-// picture without one.
+// shows the new picture: a copy of the old bytes is synced beside it (a
+// hidden .orig file that a signal removes while it is filled), the target is
+// rewritten from the complete new file and synced, and the copy is removed.
+// The stopping signals wait during the rewrite; a kill -9 or a crash in it
+// leaves the copy, which the next undoInterruptedRewrite on the file puts
+// back and removes, so the file is the old picture or the new, byte for byte.
 class FileReplacement {
 public:
     // Refuses, creating nothing, where opening the target for writing would
@@ -62,5 +64,13 @@ private:
     int cleanupSlot_ = -1;  // the named temporary's place in the signal handler's list
     bool committed_ = false;
 };
+
+// Where a rewrite of the hard-linked file at `path` was cut short by a kill
+// or a crash, puts the old bytes back from the copy left beside it and
+// removes the copy. A rewrite still under way (its writer holds the copy's
+// lock) is left alone, and so is everything when the file can't be written.
+// Readers call it before reading, so the next run on the file sees a whole
+// picture.
+void undoInterruptedRewrite(const std::string& path);
 
 }  // namespace tessary

@@ -14,6 +14,7 @@
 
 #include "engine/codecs/bmp_reader.h"
 #include "engine/codecs/closed_on_exit.h"
+#include "engine/codecs/file_replacement.h"
 #include "engine/codecs/format_reader.h"
 #include "engine/codecs/icon_reader.h"
 #include "engine/pixel_buffer.h"
@@ -99,6 +100,7 @@ bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, st
 }
 
 bool loadImage(ImageStore& store, int slot, const std::string& path, std::string* refusal) {
+    undoInterruptedRewrite(path);
     // Without O_NONBLOCK opening a FIFO would wait for a writer, for ever.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
