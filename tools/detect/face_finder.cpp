@@ -3,7 +3,9 @@
 #include <dlib/image_processing/frontal_face_detector.h>
 
 #include <algorithm>
+#include <functional>
 #include <new>
+#include <optional>
 
 #include "tools/detect/gray_plane.h"
 
@@ -19,9 +21,8 @@ namespace {
 constexpr std::int64_t kEnlargeUpTo = 1000 * 750;
 constexpr std::int64_t kSearchAtMost = 2'500'000;
 
-}  // namespace
-
-Findings findFaces(const Image& picture) {
+Findings searchWith(const Image& picture,
+                      const std::function<dlib::frontal_face_detector&()>& detectorFor) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
     try {
@@ -33,9 +34,8 @@ Findings findFaces(const Image& picture) {
         dlib::array2d<unsigned char> image(plane.height, plane.width);
         for (int y = 0; y < plane.height; ++y)
             std::copy_n(plane.row(y), plane.width, &image[y][0]);
-        dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
         std::vector<dlib::rect_detection> found;
-        detector(image, found);
+        detectorFor()(image, found);
         for (const dlib::rect_detection& face : found) {
             const dlib::rectangle& r = face.rect;
             const double scale = double(plane.reduction) / plane.enlargement;
@@ -52,6 +52,29 @@ Findings findFaces(const Image& picture) {
         search.error = "not enough memory to look for faces";
     }
     return search;
+}
+
+}  // namespace
+
+struct FaceDetector::Loaded {
+    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+};
+
+FaceDetector::FaceDetector() = default;
+FaceDetector::~FaceDetector() = default;
+
+Findings findFaces(const Image& picture) {
+    std::optional<dlib::frontal_face_detector> detector;
+    return searchWith(picture, [&]() -> dlib::frontal_face_detector& {
+        return detector.emplace(dlib::get_frontal_face_detector());
+    });
+}
+
+Findings findFaces(const Image& picture, FaceDetector& detector) {
+    return searchWith(picture, [&]() -> dlib::frontal_face_detector& {
+        if (!detector.loaded_) detector.loaded_ = std::make_unique<FaceDetector::Loaded>();
+        return detector.loaded_->detector;
+    });
 }
 
 }  // namespace tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/image.h"
 #include "tools/detect/findings.h"
 
@@ -16,5 +18,25 @@ namespace tessary {
 // Thread-safe: each call uses a detector of its own, so calls may run at once
 // on different threads. The picture must not change while a call reads it.
 Findings findFaces(const Image& picture);
+
+// A detector kept from one search to the next, for a thread that searches
+// many pictures in turn (a batch worker), with the same boxes as the one-off
+// findFaces above. It is built on first use. One thread at a time may
+// search with it.
+class FaceDetector {
+public:
+    FaceDetector();
+    ~FaceDetector();
+    FaceDetector(const FaceDetector&) = delete;
+    FaceDetector& operator=(const FaceDetector&) = delete;
+
+    struct Loaded;
+
+private:
+    friend Findings findFaces(const Image&, FaceDetector&);
+    std::unique_ptr<Loaded> loaded_;
+};
+
+Findings findFaces(const Image& picture, FaceDetector& detector);
 
 }  // namespace tessary

@@ -5,8 +5,20 @@
 
 namespace tessary {
 
+struct TextReaders::Loaded {};
+TextReaders::TextReaders(int) {}
+TextReaders::~TextReaders() = default;
+
+struct FaceDetector::Loaded {};
+FaceDetector::FaceDetector() = default;
+FaceDetector::~FaceDetector() = default;
+
 Findings findText(const Image&, const TextPattern&) { return {{}, kFindersNotBuilt}; }
+Findings findText(const Image&, const TextPattern&, TextReaders&) {
+    return {{}, kFindersNotBuilt};
+}
 
 Findings findFaces(const Image&) { return {{}, kFindersNotBuilt}; }
+Findings findFaces(const Image&, FaceDetector&) { return {{}, kFindersNotBuilt}; }
 
 }  // namespace tessary

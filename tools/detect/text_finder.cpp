@@ -91,21 +91,25 @@ struct BandReading {
     std::string error;
 };
 
-BandReading readBand(const GrayPlane& plane, Band band) {
+constexpr char kNoLanguageData[] =
+    "no English language data for reading text (install the package tesseract-ocr-eng)";
+
+// Loads the English model into `api`; false when there is none.
+bool startRecogniser(tesseract::TessBaseAPI& api) {
+    silenceTesseract();
+    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) return false;
+    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    return true;
+}
+
+// Reads one band with a started recogniser, and leaves it ready for the next.
+BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band band) {
     const int top = band.top;
     BandReading reading;
-    keepOpenMpToThisThread();
-    silenceTesseract();
-    tesseract::TessBaseAPI api;
-    if (api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-        reading.error =
-            "no English language data for reading text (install the package tesseract-ocr-eng)";
-        return reading;
-    }
-    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
     api.SetSourceResolution(300);
     if (api.Recognize(nullptr) != 0) {
+        api.Clear();
         reading.error = "the text could not be read";
         return reading;
     }
@@ -122,7 +126,8 @@ BandReading readBand(const GrayPlane& plane, Band band) {
             reading.lines.back().push_back({text.get(), left, wordTop + top, right, wordBottom + top});
         } while (it->Next(tesseract::RIL_WORD));
     }
-    api.End();
+    it.reset();
+    api.Clear();
     auto kept = [&](const Line& line) {
         int lineTop = line.front().top, lineBottom = line.front().bottom;
         for (const Word& word : line) {
@@ -133,6 +138,16 @@ BandReading readBand(const GrayPlane& plane, Band band) {
         return middle >= band.keepTop && middle < band.keepBottom;
     };
     std::erase_if(reading.lines, [&](const Line& line) { return line.empty() || !kept(line); });
+    return reading;
+}
+
+// A band read by a recogniser made for it alone, on a thread of its own.
+BandReading readBandAlone(const GrayPlane& plane, Band band) {
+    keepOpenMpToThisThread();
+    tesseract::TessBaseAPI api;
+    if (!startRecogniser(api)) return {{}, kNoLanguageData};
+    BandReading reading = readBand(api, plane, band);
+    api.End();
     return reading;
 }
 
@@ -178,23 +193,24 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
     }
 }
 
-}  // namespace
+// The plane `picture` is read at, for Tesseract and its 16-bit coordinates.
+GrayPlane planeToRead(const Image& picture) {
+    const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
+    const bool enlarge =
+        pixels <= kEnlargeUpTo && 2 * std::max<int>(picture.width, picture.height) <= kLongestSide;
+    return enlarge ? grayPlaneOf(picture, 2, 1)
+                   : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height, kReadAtMost));
+}
 
-Findings findText(const Image& picture, const TextPattern& pattern) {
+// Reads the bands of the picture's plane with `readAll` and matches the
+// lines read, band by band in order.
+template <class ReadAll>
+Findings searchWith(const Image& picture, const TextPattern& pattern, ReadAll readAll) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
     try {
-        const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
-        const bool enlarge =
-            pixels <= kEnlargeUpTo && 2 * std::max<int>(picture.width, picture.height) <= kLongestSide;
-        const GrayPlane plane =
-            enlarge ? grayPlaneOf(picture, 2, 1)
-                    : grayPlaneOf(picture, 1, reductionFor(picture.width, picture.height, kReadAtMost));
-        std::vector<std::future<BandReading>> readings;
-        for (const Band& band : bandsOf(plane))
-            readings.push_back(std::async(std::launch::async, readBand, std::cref(plane), band));
-        for (auto& reading : readings) {
-            BandReading read = reading.get();
+        const GrayPlane plane = planeToRead(picture);
+        for (const BandReading& read : readAll(plane, bandsOf(plane))) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
             for (const Line& line : read.lines) matchLine(line, pattern, plane, picture, search.boxes);
         }
@@ -205,6 +221,56 @@ Findings findText(const Image& picture, const TextPattern& pattern) {
     }
     if (!search.error.empty()) search.boxes.clear();
     return search;
+}
+
+}  // namespace
+
+struct TextReaders::Loaded {
+    // One per thread a search may use; empty until that thread first needs it.
+    std::vector<std::unique_ptr<tesseract::TessBaseAPI>> recognisers;
+};
+
+TextReaders::TextReaders(int threads) : loaded_(std::make_unique<Loaded>()) {
+    loaded_->recognisers.resize(std::size_t(std::max(threads, 1)));
+}
+
+TextReaders::~TextReaders() = default;
+
+Findings findText(const Image& picture, const TextPattern& pattern) {
+    return searchWith(picture, pattern, [](const GrayPlane& plane, const std::vector<Band>& bands) {
+        std::vector<std::future<BandReading>> readings;
+        for (const Band& band : bands)
+            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane), band));
+        std::vector<BandReading> read;
+        for (auto& reading : readings) read.push_back(reading.get());
+        return read;
+    });
+}
+
+Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
+    auto& recognisers = readers.loaded_->recognisers;
+    return searchWith(picture, pattern, [&](const GrayPlane& plane, const std::vector<Band>& bands) {
+        std::vector<BandReading> read(bands.size());
+        const std::size_t threads = std::min(recognisers.size(), bands.size());
+        // Thread t reads bands t, t + threads, ... with recogniser t.
+        auto readShare = [&](std::size_t t) {
+            keepOpenMpToThisThread();
+            auto& recogniser = recognisers[t];
+            if (!recogniser) {
+                auto started = std::make_unique<tesseract::TessBaseAPI>();
+                if (startRecogniser(*started)) recogniser = std::move(started);
+            }
+            for (std::size_t b = t; b < bands.size(); b += threads)
+                read[b] = recogniser ? readBand(*recogniser, plane, bands[b])
+                                     : BandReading{{}, kNoLanguageData};
+        };
+        std::vector<std::future<void>> others;
+        for (std::size_t t = 1; t < threads; ++t)
+            others.push_back(std::async(std::launch::async, readShare, t));
+        readShare(0);
+        for (auto& other : others) other.get();
+        return read;
+    });
 }
 
 }  // namespace tessary

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "engine/image.h"
 #include "tools/detect/findings.h"
 #include "tools/detect/text_pattern.h"
@@ -16,5 +18,28 @@ namespace tessary {
 // at once on different threads, off the window's event thread. The picture
 // must not change while a call reads it.
 Findings findText(const Image& picture, const TextPattern& pattern);
+
+// Recognisers kept loaded from one search to the next, for a thread that
+// reads many pictures in turn (a batch worker): loading the language data
+// costs more than reading a small picture. Each search reads its bands on
+// at most `threads` threads, so that several workers share the cores
+// instead of crowding them; the bands themselves, and so the boxes found,
+// are those of the one-off findText above. Recognisers load on first use.
+// One thread at a time may search with it.
+class TextReaders {
+public:
+    explicit TextReaders(int threads);
+    ~TextReaders();
+    TextReaders(const TextReaders&) = delete;
+    TextReaders& operator=(const TextReaders&) = delete;
+
+    struct Loaded;
+
+private:
+    friend Findings findText(const Image&, const TextPattern&, TextReaders&);
+    std::unique_ptr<Loaded> loaded_;
+};
+
+Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers);
 
 }  // namespace tessary
