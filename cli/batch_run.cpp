@@ -1,15 +1,15 @@
 #include "cli/batch_run.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/save_format.h"
 #include "tools/area_brush.h"
-#include "tools/detect/face_finder.h"
-#include "tools/detect/text_finder.h"
 #include "tools/gray.h"
 #include "tools/rect_operations.h"
 #include "tools/whole_mosaic.h"
@@ -39,19 +39,33 @@ bool findsText(BatchStep step) {
            step == BatchStep::MosaicText;
 }
 
-// Finds text or faces and lists or hides what was found. Finding nothing is
-// no failure; not being able to look is.
-bool runFinding(Image& picture, const BatchOperation& operation, std::FILE* output,
-                std::FILE* errors) {
-    const bool text = findsText(operation.step);
-    const Findings findings = text ? findText(picture, operation.pattern) : findFaces(picture);
-    const std::string& error = findings.error;
-    const std::vector<FoundBox>& found = findings.boxes;
-    if (!error.empty()) {
-        std::fprintf(errors, "tessary-cli: %s: %s\n", optionText(operation).c_str(), error.c_str());
+// What the operations of one picture share: the tools' state, the finders,
+// where to print, and the record of the run.
+struct Context {
+    ToolState state;
+    LoadedFinders& finders;
+    std::FILE* listings;
+    std::FILE* notes;
+    PictureRun& run;
+
+    bool fail(std::string error) {
+        run.error = std::move(error);
         return false;
     }
+};
+
+// Finds text or faces and lists or hides what was found. Finding nothing is
+// no failure; not being able to look is.
+bool runFinding(Context& context, Image& picture, const BatchOperation& operation) {
+    const bool text = findsText(operation.step);
+    const Findings findings = text ? findText(picture, operation.pattern, context.finders.text)
+                                   : findFaces(picture, context.finders.faces);
+    const std::string& error = findings.error;
+    const std::vector<FoundBox>& found = findings.boxes;
+    if (!error.empty()) return context.fail(optionText(operation) + ": " + error);
     if (operation.step == BatchStep::ListText || operation.step == BatchStep::ListFaces) {
+        std::FILE* output = context.listings;
+        if (!output) return true;
         for (const FoundBox& f : found) {
             std::fprintf(output, "%d,%d,%d,%d ", f.box.left, f.box.top, f.box.width(),
                          f.box.height());
@@ -64,36 +78,41 @@ bool runFinding(Image& picture, const BatchOperation& operation, std::FILE* outp
     }
     const bool mosaic =
         operation.step == BatchStep::MosaicText || operation.step == BatchStep::MosaicFaces;
-    int hidden = 0;
+    HiddenPlaces hidden{optionText(operation), {}};
     for (const FoundBox& f : found) {
         if (f.box.empty()) continue;
         // A draw-only picture (an icon) can't be changed, and can't be saved.
         const bool done = mosaic ? mosaicRect(picture, f.box, strongBlockSize(f.box)).has_value()
                                  : coverRect(picture, f.box).has_value();
         if (done)
-            ++hidden;
-        else if (mosaic && !picture.drawOnly) {
-            std::fprintf(errors, "tessary-cli: not enough memory for %s\n",
-                         optionText(operation).c_str());
-            return false;
-        }
+            hidden.boxes.push_back(f.box);
+        else if (mosaic && !picture.drawOnly)
+            return context.fail("not enough memory for " + optionText(operation));
     }
-    std::fprintf(errors, "tessary-cli: %s: hid %d %s\n", optionText(operation).c_str(), hidden,
-                 hidden == 1 ? "box" : "boxes");
+    const std::size_t count = hidden.boxes.size();
+    if (context.notes)
+        std::fprintf(context.notes, "tessary-cli: %s: hid %zu %s\n", hidden.operation.c_str(),
+                     count, count == 1 ? "box" : "boxes");
+    context.run.hidden.push_back(std::move(hidden));
     return true;
 }
 
-// False when the operation could not be done; a message has then been given.
-bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, std::FILE* errors) {
+// False when the operation could not be done; the run's error then says why.
+bool run(Context& context, const BatchOperation& operation) {
+    ToolState& state = context.state;
+    const PixelRect whole{0, 0, imageWidth(state.images, workImage),
+                          imageHeight(state.images, workImage)};
     switch (operation.step) {
         case BatchStep::SetBlockSize:
             state.blockSize = operation.value;
             return true;
         case BatchStep::MosaicAll:
             mosaicAll(state);
+            context.run.hidden.push_back({"--mosaic", {whole}});
             return true;
         case BatchStep::GrayAll:
             grayAll(state);
+            context.run.hidden.push_back({"--gray", {whole}});
             return true;
         case BatchStep::ListText:
         case BatchStep::ListFaces:
@@ -101,7 +120,7 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, s
         case BatchStep::MosaicText:
         case BatchStep::CoverFaces:
         case BatchStep::MosaicFaces:
-            return runFinding(*state.images.image(workImage), operation, output, errors);
+            return runFinding(context, *state.images.image(workImage), operation);
         default:
             break;
     }
@@ -110,11 +129,10 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, s
     // picture in which nothing was hidden.
     Image& picture = *state.images.image(workImage);
     const PixelRect place = placeOf(state, operation, picture);
-    if (place.empty()) {
-        std::fprintf(errors, "tessary-cli: %s is outside the %dx%d picture\n",
-                     optionText(operation).c_str(), int(picture.width), int(picture.height));
-        return false;
-    }
+    if (place.empty())
+        return context.fail(optionText(operation) + " is outside the " +
+                            std::to_string(picture.width) + "x" + std::to_string(picture.height) +
+                            " picture");
     switch (operation.step) {
         case BatchStep::MosaicAt:
             pressAt(state, AreaTool::Mosaic, operation.x, operation.y);
@@ -127,11 +145,8 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, s
             break;
         case BatchStep::MosaicRect: {
             const int blockSize = operation.value ? operation.value : strongBlockSize(place);
-            if (!picture.drawOnly && !mosaicRect(picture, place, blockSize)) {
-                std::fprintf(errors, "tessary-cli: not enough memory for %s\n",
-                             optionText(operation).c_str());
-                return false;
-            }
+            if (!picture.drawOnly && !mosaicRect(picture, place, blockSize))
+                return context.fail("not enough memory for " + optionText(operation));
             break;
         }
         case BatchStep::GrayRect:
@@ -143,42 +158,61 @@ bool run(ToolState& state, const BatchOperation& operation, std::FILE* output, s
         default:
             break;
     }
+    context.run.hidden.push_back({optionText(operation), {place}});
     return true;
 }
 
 }  // namespace
 
-int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
-    ToolState state;
+PictureRun runPicture(const CliOptions& options, const std::string& input,
+                      const std::string& output, LoadedFinders& finders, std::FILE* listings,
+                      std::FILE* notes) {
+    PictureRun result;
+    Context context{{}, finders, listings, notes, result};
+    ToolState& state = context.state;
     // Another --in-place run on the same file waits here until this one has
     // saved, and then reads what it saved: both edits survive.
     std::optional<FileLock> lock;
-    if (options.inPlace) lock.emplace(options.input);
+    if (options.inPlace) lock.emplace(input);
     std::string refusal;
-    if (!loadImage(state.images, workImage, options.input, &refusal)) {
-        if (refusal.empty())
-            std::fprintf(errors, "can't read %s\n", options.input.c_str());
-        else
-            std::fprintf(errors, "can't read %s: %s\n", options.input.c_str(), refusal.c_str());
-        return 1;
+    if (!loadImage(state.images, workImage, input, &refusal)) {
+        result.error = "can't read " + input;
+        if (!refusal.empty()) result.error += ": " + refusal;
+        return result;
     }
+    result.width = imageWidth(state.images, workImage);
+    result.height = imageHeight(state.images, workImage);
+    result.stage = PictureStage::Operate;
     for (const BatchOperation& operation : options.operations)
-        if (!run(state, operation, output, errors)) return 1;
+        if (!run(context, operation)) return result;
 
-    if (!options.output.empty() &&
-        !saveImage(state.images, workImage, options.output, saveFormatFor(options.output),
-                   options.outputDepth)) {
-        std::fprintf(errors, "can't write %s\n", options.output.c_str());
-        return 1;
+    result.stage = PictureStage::Write;
+    if (!output.empty() &&
+        !saveImage(state.images, workImage, output, saveFormatFor(output), options.outputDepth)) {
+        result.error = "can't write " + output;
+        return result;
     }
-    if (options.info) {
+    if (options.info && listings) {
         // The tools never empty the slot; were it empty, it would read as 0 x 0.
         const Image* image = imageRef(state.images, workImage);
-        std::fprintf(output, "%d %d %d %d\n", imageWidth(state.images, workImage),
+        std::fprintf(listings, "%d %d %d %d\n", imageWidth(state.images, workImage),
                      imageHeight(state.images, workImage), image ? int(image->depth) : 0,
                      image ? int(image->fileDepth) : 0);
     }
-    return 0;
+    result.ok = true;
+    return result;
+}
+
+int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
+    // One picture may use every core to read its text.
+    LoadedFinders finders(int(std::max(1u, std::thread::hardware_concurrency())));
+    const PictureRun run = runPicture(options, options.input, options.output, finders, output,
+                                      errors);
+    if (run.ok) return 0;
+    // Messages naming a file stand alone; those about an operation say whose.
+    std::fprintf(errors, "%s%s\n", run.stage == PictureStage::Operate ? "tessary-cli: " : "",
+                 run.error.c_str());
+    return 1;
 }
 
 }  // namespace tessary

@@ -10,6 +10,8 @@ namespace tessary {
 
 const char kCliUsage[] =
     "usage: tessary-cli INPUT [OPERATION...] (-o OUTPUT | --in-place | --info)\n"
+    "       tessary-cli [OPERATION...] (--out-dir DIR | --in-place) [BATCH...]\n"
+    "                   (INPUT... | --files-from LIST)\n"
     "  --block N        block size 2..15 (default 10) for the operations after it\n"
     "  --mosaic         the whole picture into blocks of the block size\n"
     "  --gray           the whole picture into gray\n"
@@ -42,14 +44,30 @@ const char kCliUsage[] =
     "  --depth N        save at N bits per pixel: 1, 2, 4, 8, 24 or 32\n"
     "  --info           print \"WIDTH HEIGHT DEPTH FILEDEPTH\" after the operations\n"
     "  --help           print this text\n"
+    "Many pictures at once (BATCH):\n"
+    "  --out-dir DIR    save each INPUT as DIR/NAME, NAME its file name\n"
+    "  --keep-tree ROOT save as DIR/PATH, PATH the INPUT's path inside ROOT\n"
+    "  --files-from LIST\n"
+    "                   the INPUTs listed in LIST, one a line; - reads standard input\n"
+    "  -0               the names in LIST end in a NUL byte (find -print0)\n"
+    "  -j N             N pictures at a time (default: one per processor)\n"
+    "  --report FILE    add a JSON line to FILE for each picture as it ends\n"
+    "  --skip-existing  leave out INPUTs whose output is as new as they are\n"
+    "  --shard K/N      take the INPUTs at places K, K+N, K+2N... of the sorted list\n"
+    "  --progress       show the progress line even where stderr is no terminal\n"
+    "  --quiet          show no progress line\n"
     "Operations run in the order given; rectangles are clipped to the picture.\n"
     "INPUT is written only with --in-place. A run that lists boxes needs no output.\n"
     "After --, an argument is INPUT even if it begins with -.\n"
+    "A batch goes on past a picture that fails, says on stderr why, and ends\n"
+    "with exit status 1 and the count of failures; two INPUTs that would save to\n"
+    "one output: the second fails.\n"
     "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
     "and number plates, with blocks at least as tall as a line of text.\n"
     "Exit status: 0 done (finding nothing too); 1 a file can't be read or written,\n"
     "an operation lies wholly outside the picture, or text or faces can't be\n"
-    "looked for (nothing is written then); 2 a usage error.\n";
+    "looked for (nothing is written then), or a picture of a batch failed;\n"
+    "2 a usage error (nothing was done).\n";
 
 namespace {
 
@@ -126,6 +144,23 @@ CliParseResult usageError(std::string message) {
     return result;
 }
 
+// The rules of a run over many pictures, checked once all is parsed.
+std::string batchUsageError(const CliOptions& options, bool outputGiven) {
+    const BatchSettings& batch = options.batchSettings;
+    if (batch.inputs.empty() && batch.filesFrom.empty()) return "no INPUT";
+    if (outputGiven && !options.inPlace)
+        return "-o saves one picture; give --out-dir DIR for several";
+    if (options.info) return "--info prints one picture's size; --report FILE has each one's";
+    if (options.lists) return "--list-text and --list-faces print the boxes of one picture";
+    if (options.inPlace == !batch.outDir.empty())
+        return "give one of --out-dir DIR and --in-place for several pictures";
+    if (!batch.keepTree.empty() && batch.outDir.empty()) return "--keep-tree needs --out-dir DIR";
+    if (batch.nulSeparated && batch.filesFrom.empty()) return "-0 needs --files-from LIST";
+    if (batch.skipExisting && options.inPlace)
+        return "--skip-existing needs --out-dir DIR: with --in-place every output exists";
+    return {};
+}
+
 }  // namespace
 
 std::string optionText(const BatchOperation& operation) {
@@ -155,6 +190,7 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
     bool haveOutput = false;
     int blockGiven = 0;  // the last --block so far; 0 before any
     bool optionsEnded = false;  // after "--" a name that begins with '-' is INPUT
+    std::vector<std::string>& inputs = options.batchSettings.inputs;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -165,6 +201,7 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
         const bool option = !optionsEnded && argument.size() > 1 && argument.front() == '-';
         const NamedStep* placed = option ? placedStep(argument) : nullptr;
         const FindingStep* finding = option ? findingStep(argument) : nullptr;
+        const int batchValues = option ? batchOptionValues(argument) : -1;
         // --list-text's pattern may be left out: the next word is its
         // pattern unless it is an option, or INPUT given last.
         const bool optionalValue =
@@ -173,17 +210,19 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
              (!haveInput && i + 2 == arguments.size()));
         const bool takesValue =
             option && (argument == "--block" || placed || argument == "-o" ||
-                       argument == "--depth" || (finding && finding->takesPattern && !optionalValue));
+                       argument == "--depth" || (finding && finding->takesPattern && !optionalValue) ||
+                       batchValues == 1);
         if (takesValue && i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
         const std::string_view value = takesValue ? arguments[++i] : std::string_view();
 
         if (!option) {
-            if (haveInput)
-                return usageError("one INPUT only; " + std::string(argument) + " is a second");
             if (argument.empty()) return usageError("INPUT is an empty path");
-            options.input = std::string(argument);
+            inputs.emplace_back(argument);
             haveInput = true;
+        } else if (batchValues >= 0) {
+            std::string error = applyBatchOption(argument, value, options.batchSettings);
+            if (!error.empty()) return usageError(std::move(error));
         } else if (argument == "--help") {
             result.outcome = CliParseOutcome::Help;
             return result;
@@ -244,7 +283,16 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
         }
     }
 
+    options.batch = inputs.size() > 1 || options.batchSettings.asked;
+    if (options.batch) {
+        std::string error = batchUsageError(options, haveOutput);
+        if (!error.empty()) return usageError(std::move(error));
+        result.outcome = CliParseOutcome::Run;
+        return result;
+    }
     if (!haveInput) return usageError("no INPUT");
+    options.input = inputs.front();
+    inputs.clear();
     if (options.inPlace) options.output = options.input;
     if (options.output.empty() && !options.info && !options.lists)
         return usageError("nothing to write: give -o OUTPUT, --in-place or --info");

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_settings.h"
 #include "tools/detect/text_pattern.h"
 
 namespace tessary {
@@ -43,13 +44,15 @@ struct BatchOperation {
 std::string optionText(const BatchOperation& operation);
 
 struct CliOptions {
-    std::string input;
+    std::string input;  // of a run on one picture; empty in a batch
     std::vector<BatchOperation> operations;
     std::string output;     // empty: nothing to save
     bool inPlace = false;   // output is input, and may be
     int outputDepth = 0;    // 0: the picture's file depth
     bool info = false;
     bool lists = false;     // a --list option prints boxes, which is output enough
+    bool batch = false;     // several INPUTs, a list of them, or an option for those
+    BatchSettings batchSettings;  // the INPUTs of a batch are there
 };
 
 enum class CliParseOutcome { Run, Help, UsageError };

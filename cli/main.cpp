@@ -1,4 +1,6 @@
 // tessary-cli: the window's picture commands for many pictures and for scripts.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "cli/batch_run.h"
 #include "cli/cli_options.h"
+#include "cli/many_pictures_run.h"
 
 namespace {
 
@@ -34,6 +37,11 @@ int main(int argc, char** argv) {
     }
     if (parsed.outcome == CliParseOutcome::UsageError) return usageError(parsed.error);
     const CliOptions& options = parsed.options;
+    if (options.batch) {
+        std::string error;
+        const int status = runManyPictures(options, stdin, stderr, isatty(STDERR_FILENO), error);
+        return error.empty() ? status : usageError(error);
+    }
     if (!options.inPlace && !options.output.empty() && namesSameFile(options.input, options.output))
         return usageError("-o names INPUT itself; --in-place writes over INPUT");
     return runBatch(options, stdout, stderr);

@@ -31,9 +31,9 @@ candidates() {
     printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort
 }
 
-options=$("$cli" --help | sed -nE 's/^ +(-[-a-z]+).*/\1/p' | LC_ALL=C sort)
-# Options followed by a value in --help, as in "  --block N".
-valued=$("$cli" --help | sed -nE 's/^ +(-[-a-z]+) [A-Z][A-Z,]*( .*)?$/\1/p')
+options=$("$cli" --help | sed -nE 's/^ +(-[-a-z0-9]+).*/\1/p' | LC_ALL=C sort)
+# Options followed by a value in --help, as in "  --block N" or "  --shard K/N".
+valued=$("$cli" --help | sed -nE 's/^ +(-[-a-z0-9]+) [A-Z][A-Z,/]*( .*)?$/\1/p')
 
 rm -rf "$scratch" && mkdir -p "$scratch/folder" && cd "$scratch" || exit 1
 touch photo.jpg scan.PNG icon.ico old.bmp notes.txt
@@ -47,6 +47,10 @@ touch photo.jpg scan.PNG icon.ico old.bmp notes.txt
     || fail "INPUT offers $(candidates 'tessary-cli ' | tr '\n' ' ')instead of the pictures and the folder"
 [ "$(candidates 'tessary-cli photo.jpg --block 1')" = "$(printf '%s\n' 1{0..5} | LC_ALL=C sort)" ] \
     || fail "--block 1 does not offer 10 to 15"
+[ "$(candidates 'tessary-cli --gray --out-dir ')" = folder ] \
+    || fail "--out-dir offers $(candidates 'tessary-cli --gray --out-dir ' | tr '\n' ' ')instead of the folder"
+[ "$(candidates 'tessary-cli a.png --out-dir folder pho')" = photo.jpg ] \
+    || fail "a second INPUT begun is not completed as a picture"
 for option in $valued; do
     [ -z "$(comm -12 <(candidates "tessary-cli photo.jpg $option ") <(echo "$options"))" ] \
         || fail "after $option, which takes a value, options are offered"

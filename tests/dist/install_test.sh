@@ -70,7 +70,7 @@ if have man "the manual pages" man-db; then
     while read -r option; do
         grep -Eq "^ {7}$option( |$)" "$scratch/tessary-cli.txt" \
             || fail "tessary-cli(1) does not describe $option, which --help lists"
-    done < <("$root/usr/local/bin/tessary-cli" --help | sed -nE 's/^ +(-[-a-z]+).*/\1/p')
+    done < <("$root/usr/local/bin/tessary-cli" --help | sed -nE 's/^ +(-[-a-z0-9]+).*/\1/p')
 fi
 
 # A scratch user, so neither this machine's programs nor its choices answer.
