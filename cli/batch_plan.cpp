@@ -54,9 +54,11 @@ BatchPlan planBatch(std::vector<std::string> inputs, const BatchSettings& settin
             }
             picture.output = (folder / name).lexically_normal().string();
         }
+        // "./a.png" and "a.png" are one file to save over.
+        const std::string saved = fs::path(picture.output).lexically_normal().string();
         if (again)
             picture.refusal = "listed twice";
-        else if (const auto [owner, first] = owners.emplace(picture.output, &input); !first)
+        else if (const auto [owner, first] = owners.emplace(saved, &input); !first)
             picture.refusal = picture.output + " is the output of " + *owner->second + " already";
         if (place % settings.shards == settings.shard) plan.pictures.push_back(std::move(picture));
     }

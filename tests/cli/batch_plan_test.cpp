@@ -62,11 +62,13 @@ TEST(BatchPlanTest, KeepTreeSavesUnderThePathInsideTheRoot) {
 }
 
 TEST(BatchPlanTest, InPlaceSavesOverEachInput) {
-    const BatchPlan plan = planBatch({"b.png", "a.png", "b.png"}, {}, true);
-    ASSERT_EQ(plan.pictures.size(), 3u);
-    EXPECT_EQ(plan.pictures[0].output, "a.png");
-    EXPECT_EQ(plan.pictures[1].output, "b.png");
-    EXPECT_EQ(plan.pictures[2].refusal, "listed twice");
+    const BatchPlan plan = planBatch({"b.png", "a.png", "b.png", "./a.png"}, {}, true);
+    ASSERT_EQ(plan.pictures.size(), 4u);
+    EXPECT_EQ(plan.pictures[0].output, "./a.png");
+    EXPECT_EQ(plan.pictures[1].output, "a.png");
+    EXPECT_EQ(plan.pictures[1].refusal, "a.png is the output of ./a.png already");
+    EXPECT_EQ(plan.pictures[2].output, "b.png");
+    EXPECT_EQ(plan.pictures[3].refusal, "listed twice");
 }
 
 // However the list is ordered and whatever it repeats, the shards together

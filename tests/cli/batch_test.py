@@ -301,6 +301,21 @@ def usage_errors_run_nothing():
           f"output over an INPUT: {done.stderr!r}")
 
 
+def in_place_over_several():
+    folder = fresh("in-place")
+    for seed, name in enumerate(("a.png", "b.jpg", "c.bmp")):
+        picture(os.path.join(folder, name), (90, 70), 70 + seed)
+        shutil.copy(os.path.join(folder, name), os.path.join(folder, "one-" + name))
+        check(run(os.path.join(folder, "one-" + name), "--gray", "--in-place").returncode == 0,
+              f"in place: the one-input run of {name} failed")
+    done = run("--gray", "--in-place", "a.png", "b.jpg", "./c.bmp", "c.bmp", cwd=folder)
+    check(done.returncode == 1 and done.stderr.endswith(b"1 of 4 pictures failed\n"),
+          f"in place: {done.returncode} {done.stderr!r}")
+    for name in ("a.png", "b.jpg", "c.bmp"):
+        check(read(os.path.join(folder, name)) == read(os.path.join(folder, "one-" + name)),
+              f"in place: {name} differs from the one-input run's")
+
+
 def main():
     os.makedirs(SCRATCH, exist_ok=True)
     operations = ["--mosaic-rect", "20,30,90,60", "--cover-at", "5,5"]
@@ -313,6 +328,7 @@ def main():
     shards_cover_an_awkward_list_once()
     progress_only_on_a_terminal()
     usage_errors_run_nothing()
+    in_place_over_several()
     if failures:
         print(f"{len(failures)} checks failed")
         sys.exit(1)
