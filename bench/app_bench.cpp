@@ -4,8 +4,8 @@
 // the picture's width and height.
 #include <benchmark/benchmark.h>
 
-#include "app/event_dispatch.h"
-#include "app/canvas_view.h"
+#include "app/commands/event_dispatch.h"
+#include "app/view/canvas_view.h"
 #include "bench/busy_picture.h"
 #include "bench/silent_platform.h"
 #include "engine/drawing.h"

@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "app/command_ids.h"
-#include "app/event_dispatch.h"
-#include "app/open_image.h"
+#include "app/commands/command_ids.h"
+#include "app/commands/event_dispatch.h"
+#include "app/commands/file_commands.h"
 #include "app/qt/main_window.h"
-#include "app/view_commands.h"
+#include "app/shell/view_layout.h"
 #include "bench/busy_picture.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"

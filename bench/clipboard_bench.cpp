@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/command_ids.h"
-#include "app/event_dispatch.h"
+#include "app/commands/command_ids.h"
+#include "app/commands/event_dispatch.h"
 #include "app/qt/main_window.h"
 #include <cmath>
 #include <ctime>

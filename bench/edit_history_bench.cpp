@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cmath>
 
-#include "app/command_ids.h"
-#include "app/event_dispatch.h"
+#include "app/commands/command_ids.h"
+#include "app/commands/event_dispatch.h"
 #include "bench/busy_picture.h"
 #include "bench/silent_platform.h"
 

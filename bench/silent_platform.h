@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/platform.h"
+#include "app/shell/platform.h"
 #include "engine/image.h"
 
 namespace tessary {

@@ -8,9 +8,12 @@ namespace tessary {
 // leaves nothing of what it covers to piece together.
 enum class AreaTool : int { Mosaic = 0, Gray = 1, Cover = 2 };
 
-// Image slots the tools work on.
-constexpr int workImage = 0;   // the picture being edited and shown
-constexpr int patchImage = 1;  // scratch picture of the area mosaic
+// The image slots, all of them: the tools work on the first two, and the
+// window decodes into the third a picture that replaces workImage only once
+// it is whole, so a file or clipboard that can't be read loses nothing.
+constexpr int workImage = 0;      // the picture being edited and shown
+constexpr int patchImage = 1;     // scratch picture of the area mosaic
+constexpr int incomingImage = 2;  // a picture being read in
 
 constexpr int kMinBlockSize = 2;
 constexpr int kMaxBlockSize = 15;

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "app/finder.h"
+#include "app/finding/finder.h"
 
 class QCheckBox;
 class QDialogButtonBox;

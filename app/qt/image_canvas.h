@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas_buffer.h"
-#include "app/canvas_event.h"
-#include "app/canvas_view.h"
+#include "app/shell/canvas_event.h"
+#include "app/view/canvas_buffer.h"
+#include "app/view/canvas_view.h"
 
 class QScrollBar;
 

@@ -16,15 +16,18 @@
 #include <QStyle>
 #include <QWindow>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
-#include "app/block_size.h"
-#include "app/command_ids.h"
-#include "app/context_menu.h"
-#include "app/event_dispatch.h"
-#include "app/find_commands.h"
-#include "app/open_image.h"
+#include "app/commands/brush_commands.h"
+#include "app/commands/command_table.h"
+#include "app/commands/context_menu.h"
+#include "app/commands/event_dispatch.h"
+#include "app/commands/file_commands.h"
+#include "app/commands/find_commands.h"
 #include "app/qt/find_text_dialog.h"
+#include "app/view/window_centring.h"
 
 namespace tessary {
 
@@ -81,92 +84,66 @@ QAction* MainWindow::action(int commandId) const {
     return actions_[std::size_t(commandId)];
 }
 
+// Every entry and key comes from the command table. The menu bar's entries
+// show their keys after a tab, and those keys are the window's only
+// QShortcuts; the other commands' keys are window actions, so that Redo, say,
+// answers to both of its usual keys.
 void MainWindow::buildMenu() {
-    QMenuBar* bar = menuBar();
-    QMenu* file = bar->addMenu("File");
-    addCommand(file, "Open...\tCtrl+O", CmdOpen);
-    addCommand(file, "Save\tCtrl+S", CmdSave);
-    file->addSeparator();
-    addCommand(file, "Quit\tCtrl+Q", CmdQuit);
-    QMenu* image = bar->addMenu("Image");
-    QMenu* gray = image->addMenu("Gray");
-    addCommand(gray, "All", CmdGrayAll);
-    addCommand(gray, "Area", CmdGrayArea);
-    QMenu* mosaic = image->addMenu("Tessary");
-    addCommand(mosaic, "All", CmdMosaicAll);
-    addCommand(mosaic, "Area", CmdMosaicArea);
-    action(CmdGrayArea)->setCheckable(true);
-    action(CmdMosaicArea)->setCheckable(true);
-    setMenuCheck(CmdMosaicArea, shell_.state.areaTool == AreaTool::Mosaic);
-    setMenuCheck(CmdGrayArea, shell_.state.areaTool == AreaTool::Gray);
-
-    addShortcut(Qt::CTRL | Qt::Key_Q, CmdQuit);
-    addShortcut(Qt::CTRL | Qt::Key_O, CmdOpen);
-    addShortcut(Qt::CTRL | Qt::Key_S, CmdSave);
-
-    // The view's keys leave the menu bar as it is.
-    addViewCommand({Qt::CTRL | Qt::Key_Plus, Qt::CTRL | Qt::Key_Equal}, CmdZoomIn);
-    addViewCommand({Qt::CTRL | Qt::Key_Minus}, CmdZoomOut);
-    addViewCommand({Qt::CTRL | Qt::Key_0}, CmdActualSize);
-    addViewCommand({Qt::CTRL | Qt::Key_9}, CmdFitToScreen);
-    addEditShortcuts();
-}
-
-void MainWindow::addViewCommand(std::initializer_list<QKeyCombination> keys, int commandId) {
-    static const char* const labels[] = {"Zoom in", "Zoom out", "Actual size", "Fit to screen"};
-    auto* command = new QAction(QString::fromUtf8(labels[commandId - CmdZoomIn]), this);
-    QList<QKeySequence> sequences;
-    for (QKeyCombination key : keys) sequences.push_back(QKeySequence(key));
-    command->setShortcuts(sequences);
-    command->setShortcutContext(Qt::WindowShortcut);
-    command->setData(commandId);
-    connect(command, &QAction::triggered, this,
-            [this, commandId] { dispatch(AppEvent::menu(commandId)); });
-    addAction(command);
-    actions_[std::size_t(commandId)] = command;
-}
-
-// Window actions rather than QShortcut objects: the menu bar's three keys
-// stay the window's only shortcuts of that kind, and Redo answers to both
-// of its usual keys.
-void MainWindow::addEditShortcuts() {
-    const struct {
+    std::vector<const CommandRow*> entries;
+    for (const CommandRow& row : commandTable())
+        if (row.menuBar.menu) entries.push_back(&row);
+    std::stable_sort(entries.begin(), entries.end(), [](const CommandRow* a, const CommandRow* b) {
+        return a->menuBar.order < b->menuBar.order;
+    });
+    std::map<std::string, QMenu*> menus;
+    for (const CommandRow* row : entries) {
+        QMenu* menu = menuAt(menus, row->menuBar.menu);
+        if (row->menuBar.separatorAbove) menu->addSeparator();
+        const char* label = row->menuBar.label ? row->menuBar.label : row->label;
+        QAction* entry = menu->addAction(QString::fromStdString(menuText(label, *row)));
+        deliverOnTrigger(entry, row->id);
+        entry->setCheckable(row->checked != nullptr);
+        if (row->checked) entry->setChecked(row->checked(shell_));
+        actions_[std::size_t(row->id)] = entry;
+    }
+    for (const CommandRow& row : commandTable()) {
+        if (!row.keys[0]) continue;
+        if (row.menuBar.menu) {
+            for (const char* key : row.keys) {
+                if (!key) continue;
+                auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(key)), this);
+                shortcut->setContext(Qt::WindowShortcut);
+                const int commandId = row.id;
+                connect(shortcut, &QShortcut::activated, this,
+                        [this, commandId] { dispatch(AppEvent::menu(commandId)); });
+            }
+            continue;
+        }
+        auto* command = new QAction(QString::fromUtf8(row.label), this);
         QList<QKeySequence> keys;
-        int commandId;
-    } shortcuts[] = {
-        {{QKeySequence(Qt::CTRL | Qt::Key_Z)}, CmdUndo},
-        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-         CmdRedo},
-        {{QKeySequence(Qt::CTRL | Qt::Key_C)}, CmdCopy},
-        {{QKeySequence(Qt::CTRL | Qt::Key_V)}, CmdPaste},
-        {{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, CmdSaveAs},
-    };
-    for (const auto& shortcut : shortcuts) {
-        auto* keys = new QAction(this);
-        keys->setShortcuts(shortcut.keys);
-        keys->setShortcutContext(Qt::WindowShortcut);
-        keys->setData(shortcut.commandId);
-        const int commandId = shortcut.commandId;
-        connect(keys, &QAction::triggered, this,
-                [this, commandId] { dispatch(AppEvent::menu(commandId)); });
-        addAction(keys);
+        for (const char* key : row.keys)
+            if (key) keys.push_back(QKeySequence(QString::fromUtf8(key)));
+        command->setShortcuts(keys);
+        command->setShortcutContext(Qt::WindowShortcut);
+        deliverOnTrigger(command, row.id);
+        addAction(command);
+        actions_[std::size_t(row.id)] = command;
     }
 }
 
-// The text after the tab shows in the menu's shortcut column; the keys
-// themselves are separate shortcuts that deliver the same id.
-void MainWindow::addCommand(QMenu* menu, const char* label, int commandId) {
-    QAction* entry = menu->addAction(QString::fromUtf8(label));
-    entry->setData(commandId);
-    connect(entry, &QAction::triggered, this,
-            [this, commandId] { dispatch(AppEvent::menu(commandId)); });
-    actions_[std::size_t(commandId)] = entry;
+QMenu* MainWindow::menuAt(std::map<std::string, QMenu*>& menus, const std::string& path) {
+    if (auto known = menus.find(path); known != menus.end()) return known->second;
+    const std::size_t slash = path.find_last_of('/');
+    const QString title = QString::fromStdString(path.substr(slash + 1));
+    QMenu* menu = slash == std::string::npos ? menuBar()->addMenu(title)
+                                             : menuAt(menus, path.substr(0, slash))->addMenu(title);
+    menus[path] = menu;
+    return menu;
 }
 
-void MainWindow::addShortcut(QKeyCombination keys, int commandId) {
-    auto* shortcut = new QShortcut(QKeySequence(keys), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this,
+void MainWindow::deliverOnTrigger(QAction* action, int commandId) {
+    action->setData(commandId);
+    connect(action, &QAction::triggered, this,
             [this, commandId] { dispatch(AppEvent::menu(commandId)); });
 }
 
@@ -187,13 +164,10 @@ void MainWindow::showContextMenu(const QPoint& globalPosition) {
             break;
         case ContextMenuEntry::Kind::Command: {
             QAction* item = contextMenu_->addAction(label);
-            item->setData(entry.commandId);
+            deliverOnTrigger(item, entry.commandId);
             item->setCheckable(entry.checkable);
             item->setChecked(entry.checked);
             item->setEnabled(entry.enabled);
-            const int commandId = entry.commandId;
-            connect(item, &QAction::triggered, this,
-                    [this, commandId] { dispatch(AppEvent::menu(commandId)); });
             break;
         }
         }
@@ -365,8 +339,13 @@ int MainWindow::menuBarHeight() const {
     // Before the menu is built, as when the command line's picture opens,
     // the bar it will get is measured.
     QMenuBar probe;
-    probe.addMenu("File");
-    probe.addMenu("Image");
+    QStringList titles;
+    for (const CommandRow& row : commandTable()) {
+        if (!row.menuBar.menu) continue;
+        const QString title = QString::fromUtf8(row.menuBar.menu).section('/', 0, 0);
+        if (!titles.contains(title)) titles.push_back(title);
+    }
+    for (const QString& title : titles) probe.addMenu(title);
     return probe.sizeHint().height();
 }
 

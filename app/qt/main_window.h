@@ -3,15 +3,16 @@
 #include <QMainWindow>
 #include <QThreadPool>
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 
-#include "app/app_event.h"
-#include "app/command_ids.h"
-#include "app/platform.h"
+#include "app/commands/app_event.h"
+#include "app/commands/command_ids.h"
 #include "app/qt/image_canvas.h"
 #include "app/qt/picture_clipboard.h"
-#include "app/shell.h"
+#include "app/shell/platform.h"
+#include "app/shell/shell.h"
 
 class QAction;
 class QMenu;
@@ -69,10 +70,10 @@ protected:
 
 private:
     void buildMenu();
-    void addCommand(QMenu* menu, const char* label, int commandId);
-    void addShortcut(QKeyCombination keys, int commandId);
-    void addEditShortcuts();
-    void addViewCommand(std::initializer_list<QKeyCombination> keys, int commandId);
+    // The menu bar's menu at `path` ("Image/Gray"), made with those above it
+    // the first time it is asked for.
+    QMenu* menuAt(std::map<std::string, QMenu*>& menus, const std::string& path);
+    void deliverOnTrigger(QAction* action, int commandId);
     int menuBarHeight() const;
     void dispatch(const AppEvent& event);
     void showContextMenu(const QPoint& globalPosition);

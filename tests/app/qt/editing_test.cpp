@@ -13,9 +13,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/command_ids.h"
+#include "app/commands/command_ids.h"
 #include "engine/codecs/image_reader.h"
-#include "tests/app/fake_platform.h"
+#include "tests/app/shell/fake_platform.h"
 
 namespace tessary {
 

@@ -13,10 +13,10 @@
 #include <atomic>
 #include <thread>
 
-#include "app/command_ids.h"
-#include "app/find_commands.h"
+#include "app/commands/command_ids.h"
+#include "app/commands/find_commands.h"
 #include "app/qt/find_text_dialog.h"
-#include "tests/app/fake_platform.h"
+#include "tests/app/shell/fake_platform.h"
 
 namespace tessary {
 

@@ -17,8 +17,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/command_ids.h"
-#include "tests/app/fake_platform.h"
+#include "app/commands/command_ids.h"
+#include "tests/app/shell/fake_platform.h"
 
 namespace tessary {
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "app/shell/canvas_event.h"
+#include "app/shell/shell.h"
+#include "engine/pixel_rect.h"
+#include "tools/tool_state.h"
+
+namespace tessary {
+
+// The area brush: which tool it paints with, how large its blocks are, and
+// the strokes it paints.
+
+// The area tool a menu command chooses: Mosaic for CmdMosaicArea, Gray for
+// CmdGrayArea, Cover for CmdCoverArea, none for any other id.
+std::optional<AreaTool> areaToolFor(int commandId);
+
+// CmdMosaicArea, CmdGrayArea or CmdCoverArea: sets areaTool and moves the
+// menu bar's check mark to its Area entry, or takes it off both for Cover.
+void selectAreaTool(Shell& shell, int commandId);
+
+// Pointer moves and left-button presses move the brush, which paints while
+// the left button is held, and repaint with the brush frame. The left
+// button's press and release also bound a stroke, one step of the edit
+// history; other kinds are ignored.
+void onCanvasEvent(Shell& shell, const CanvasEvent& event);
+
+// The square the brush would paint for a pointer at (x, y) with the left
+// button held, before it is cut to the picture; none where the brush
+// wouldn't paint at all.
+std::optional<PixelRect> brushSquareAt(int x, int y, int blockSize);
+
+// Canvas input in canvas pixels, before the brush sees it: a left-button
+// press starts a stroke and its release ends it, and the square the brush is
+// about to paint is kept before it changes.
+void recordStroke(Shell& shell, const CanvasEvent& event);
+
+// A wheel notification is one 32-bit word whose high 16 bits, read as a
+// signed number, are the rotation in 1/120 of a notch, positive away from the
+// user. This is that word for a rotation, clamped to what 16 bits hold.
+std::uint32_t wheelWordFor(int rotation);
+
+// The block-size step of one notification: minus the whole notches, the
+// quotient truncated toward zero. Turning away from the user makes blocks
+// smaller, and less than a notch is no step at all; nothing carries over to
+// the next notification.
+std::int16_t wheelSteps(std::uint32_t word);
+
+// Moves blockSize by the notification's steps unless that would leave 2..15
+// (such a step is dropped whole, not clamped), then repaints with the brush
+// (outside the find mode) and shows the size in the title. A step of 0
+// repaints and sets the title too.
+void onWheel(Shell& shell, std::uint32_t word);
+
+}  // namespace tessary

@@ -1,0 +1,134 @@
+#include "app/commands/file_commands.h"
+
+#include "app/shell/find_mode.h"
+#include "app/shell/view_layout.h"
+#include "app/view/window_centring.h"
+#include "app/view/window_fit.h"
+#include "engine/codecs/file_lock.h"
+#include "engine/codecs/image_reader.h"
+#include "engine/codecs/image_writer.h"
+#include "engine/codecs/save_format.h"
+
+namespace tessary {
+
+namespace {
+
+// A failed decode empties its slot, so a new picture is decoded beside
+// workImage and only moved into it once it is whole.
+bool takeIncomingImage(ImageStore& images, bool decoded) {
+    if (decoded) images.swap(incomingImage, workImage);
+    images.clear(incomingImage);
+    return decoded;
+}
+
+bool loadReplacingWorkImage(ImageStore& images, const std::string& path) {
+    images.clear(incomingImage);
+    return takeIncomingImage(images, loadImage(images, incomingImage, path));
+}
+
+}  // namespace
+
+void openImageFile(Shell& shell, const std::string& path) {
+    if (!loadReplacingWorkImage(shell.state.images, path)) {
+        shell.platform.showError("can't read " + path);
+        return;
+    }
+    fitToOpenedPicture(shell);
+    shell.state.currentPath = path;
+}
+
+void fitToOpenedPicture(Shell& shell) {
+    const int width = imageWidth(shell.state.images, workImage);
+    const int height = imageHeight(shell.state.images, workImage);
+    const ScreenSize desktop = shell.platform.desktopSize();
+    const bool fits = desktop.width >= width && desktop.height >= height;
+    if (!fits) shell.platform.showError("Can't fit to desktop");
+    shell.canvas.resize(width, height);
+    ViewState& view = shell.view;
+    view.frame.reset();
+    view.panning = false;
+    view.scrollX = view.scrollY = 0;
+    if (!fits) {
+        // A window of the picture's size would leave the menus and most of
+        // the picture out of reach, so the picture is shown smaller instead,
+        // at the largest step at which the whole window fits. Save still
+        // writes over its file.
+        const ScreenRect available = shell.platform.availableArea();
+        layOutAtZoomStep(shell, fittingZoomStep(width, height,
+                                                {available.width, available.height},
+                                                shell.platform.windowChrome()));
+        view.scrollX = view.scrollY = 0;
+    } else {
+        view.zoomStep = kActualSizeStep;
+        view.viewportWidth = shell.canvas.width();
+        view.viewportHeight = shell.canvas.height();
+        shell.platform.moveWindow(fittedOrigin(desktop.width, width),
+                                  fittedOrigin(desktop.height, height));
+        shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
+    }
+    shell.history.clear();
+    forgetFinds(shell);
+}
+
+void openCommand(Shell& shell) {
+    const std::string path = shell.platform.chooseFileToOpen();
+    if (path.empty()) return;
+    openImageFile(shell, path);
+    shell.redrawCanvas();
+}
+
+void saveCommand(Shell& shell) {
+    const std::string& path = shell.state.currentPath;
+    if (path.empty()) return;
+    // Waits for a tessary-cli --in-place run on the same file to finish.
+    const FileLock lock(path);
+    if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path)))
+        shell.platform.showError("can't write " + path);
+}
+
+std::string savePathFor(const std::string& chosen) {
+    if (!extensionOf(chosen).empty()) return chosen;
+    // "photo." has no extension either; it becomes photo.png, not photo..png.
+    return chosen + (chosen.ends_with('.') ? "png" : ".png");
+}
+
+void saveAsCommand(Shell& shell) {
+    const Image* picture = imageRef(shell.state.images, workImage);
+    if (!picture || picture->drawOnly) return;
+    const std::string chosen =
+        shell.platform.chooseFileToSave(folderOf(shell.state.currentPath));
+    if (chosen.empty()) return;
+    const std::string path = savePathFor(chosen);
+    if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path))) {
+        shell.platform.showError("can't write " + path);
+        return;
+    }
+    shell.state.currentPath = path;
+}
+
+void copyCommand(Shell& shell) {
+    if (const Image* picture = imageRef(shell.state.images, workImage))
+        shell.platform.copyPicture(*picture);
+}
+
+void pasteCommand(Shell& shell) {
+    const auto bytes = shell.platform.clipboardPicture();
+    if (!bytes) return;
+    ImageStore& images = shell.state.images;
+    if (!takeIncomingImage(images,
+                           decodeImageBytes(images, incomingImage, bytes->data(), bytes->size()))) {
+        shell.platform.showError("can't read clipboard");
+        return;
+    }
+    fitToOpenedPicture(shell);
+    shell.state.currentPath.clear();
+    shell.redrawCanvas();
+}
+
+void shutdown(Shell& shell) {
+    shell.state.images = ImageStore();
+    shell.history.clear();
+    shell.platform.quit();
+}
+
+}  // namespace tessary

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+
+#include "app/shell/shell.h"
+#include "engine/codecs/folder_of.h"
+
+namespace tessary {
+
+// The commands that bring a picture in or send it out: the files of the File
+// menu and the clipboard.
+
+// Reads the picture at `path` into workImage and fits the window and the
+// canvas to it; the caller repaints. A file that can't be read or decoded
+// changes nothing but showing "can't read " and the path: the picture on
+// screen, the path Save writes to and the window all stay as they were.
+void openImageFile(Shell& shell, const std::string& path);
+
+// What follows a picture newly put into workImage, from a file or from the
+// clipboard: the window and the canvas fitted to it, a history of its own,
+// and no boxes found in the one before. The caller sets the path and repaints.
+void fitToOpenedPicture(Shell& shell);
+
+// File > Open: the open dialog, then openImageFile and a repaint; nothing when
+// the dialog is cancelled.
+void openCommand(Shell& shell);
+
+// File > Save: writes workImage over the file it was opened from, in the
+// format that file's extension names. Nothing happens before a picture has
+// been opened. Escape and Quit end the program without asking, so a save that
+// fails says so ("can't write " and the path) rather than losing the work
+// silently.
+void saveCommand(Shell& shell);
+
+// The name a picture chosen in the save dialog is written under: a name
+// without an extension gets ".png", so the picture is saved losslessly and
+// Save goes on writing the same format to it.
+std::string savePathFor(const std::string& chosen);
+
+// File > Save As: the save dialog, then a save by the same rules as Save to
+// the chosen name, which becomes the file Save writes to. A save that fails
+// says so ("can't write " and the name) and changes nothing. Nothing happens
+// when the dialog is cancelled or there is no picture that could be saved.
+void saveAsCommand(Shell& shell);
+
+// Ctrl+C: the picture onto the clipboard; nothing without a picture.
+void copyCommand(Shell& shell);
+
+// Ctrl+V: the clipboard's picture becomes the picture being edited, as if
+// opened from a file that doesn't exist yet: the window fits it, its history
+// starts anew and Save does nothing until Save As names a file. A clipboard
+// without a picture changes nothing; one whose picture can't be decoded, or
+// is larger than the engine takes, says "can't read clipboard" and changes
+// nothing either.
+void pasteCommand(Shell& shell);
+
+// Quit, Escape and closing the window: frees the pictures and ends the
+// program with exit code 0. Nothing is asked and unsaved changes are lost.
+void shutdown(Shell& shell);
+
+}  // namespace tessary

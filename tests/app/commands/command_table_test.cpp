@@ -1,0 +1,36 @@
+#include "app/commands/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/shell/fake_platform.h"
+
+namespace tessary {
+namespace {
+
+// Ids index the window's actions, and a command looked up by its id must be
+// the one meant: each id has exactly one row, and each row something to run.
+TEST(CommandTableTest, EveryCommandHasOneRowWithAHandler) {
+    ASSERT_EQ(commandTable().size(), std::size_t(kCommandCount));
+    for (int id = 0; id < kCommandCount; ++id) {
+        int rows = 0;
+        for (const CommandRow& row : commandTable()) rows += row.id == id;
+        EXPECT_EQ(rows, 1) << id;
+        ASSERT_NE(commandRow(id), nullptr) << id;
+        EXPECT_NE(commandRow(id)->handler, nullptr) << id;
+    }
+    EXPECT_EQ(commandRow(-1), nullptr);
+    EXPECT_EQ(commandRow(kCommandCount), nullptr);
+}
+
+TEST(CommandTableTest, AnUnknownCommandIsAvailableAndRunsNothing) {
+    FakeShell fake;
+    for (int id : {-1, kCommandCount}) {
+        EXPECT_TRUE(commandAvailable(fake.shell, id));
+        runCommand(fake.shell, id);
+    }
+    EXPECT_EQ(fake.platform.canvasShows, 0);
+    EXPECT_FALSE(fake.platform.quitCalled);
+}
+
+}  // namespace
+}  // namespace tessary

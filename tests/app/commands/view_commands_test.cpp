@@ -1,0 +1,324 @@
+#include "app/commands/view_commands.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "app/commands/brush_commands.h"
+#include "app/commands/command_ids.h"
+#include "app/commands/event_dispatch.h"
+#include "app/commands/file_commands.h"
+#include "tests/app/shell/fake_platform.h"
+
+namespace tessary {
+namespace {
+
+// A fake screen that keeps what it was shown, piece by piece, as the real
+// one does: each show paints only the changed part of the viewport.
+struct ScreenPlatform : FakePlatform {
+    std::vector<std::uint32_t> screen;
+    CanvasView last;
+    int partShows = 0;
+
+    void showCanvas(const CanvasBuffer& canvas, const CanvasView& view,
+                    const PixelRect& changed) override {
+        FakePlatform::showCanvas(canvas, view, changed);
+        paint(canvas, view, {changed});
+    }
+    void showCanvasParts(const CanvasBuffer& canvas, const CanvasView& view,
+                         const std::vector<PixelRect>& changed) override {
+        ++partShows;
+        paint(canvas, view, changed);
+    }
+
+    void paint(const CanvasBuffer& canvas, const CanvasView& view,
+               const std::vector<PixelRect>& changed) {
+        const PixelRect visible{view.scrollX, view.scrollY, view.scrollX + view.viewportWidth,
+                                view.scrollY + view.viewportHeight};
+        const bool moved = view.zoom != last.zoom || view.scrollX != last.scrollX ||
+                           view.scrollY != last.scrollY ||
+                           view.viewportWidth != last.viewportWidth ||
+                           view.viewportHeight != last.viewportHeight;
+        last = view;
+        if (moved) {
+            // The view moved under the screen: only a whole repaint is right.
+            screen.assign(std::size_t(view.viewportWidth * view.viewportHeight), 0);
+            ASSERT_EQ(changed.size(), 1u);
+            EXPECT_TRUE(changed[0].left <= visible.left && changed[0].top <= visible.top &&
+                        changed[0].right >= visible.right &&
+                        changed[0].bottom >= visible.bottom);
+        }
+        for (const PixelRect& each : changed) {
+            const PixelRect part{std::max(each.left, visible.left),
+                                 std::max(each.top, visible.top),
+                                 std::min(each.right, visible.right),
+                                 std::min(each.bottom, visible.bottom)};
+            if (part.empty()) continue;
+            renderView(canvas, view, part,
+                       screen.data() + (part.top - view.scrollY) * view.viewportWidth +
+                           (part.left - view.scrollX),
+                       view.viewportWidth);
+        }
+    }
+
+    // What a repaint of the whole viewport would show now.
+    std::vector<std::uint32_t> fullRedraw(const CanvasBuffer& canvas) const {
+        std::vector<std::uint32_t> pixels(std::size_t(last.viewportWidth * last.viewportHeight));
+        renderView(canvas, last,
+                   {last.scrollX, last.scrollY, last.scrollX + last.viewportWidth,
+                    last.scrollY + last.viewportHeight},
+                   pixels.data(), last.viewportWidth);
+        return pixels;
+    }
+};
+
+class ViewCommandsTest : public ::testing::Test {
+protected:
+    void openPicture(int width, int height) {
+        const std::string path = folder.file("picture.bmp");
+        writeBmp(path, width, height, positionColour);
+        dispatchEvent(shell, AppEvent::drop({path}));
+        ASSERT_EQ(shell.state.currentPath, path);
+    }
+    void input(CanvasEventKind kind, int x, int y, int buttons = 0) {
+        dispatchEvent(shell, AppEvent::canvasInput({kind, x, y, buttons}));
+    }
+    void command(int id) { dispatchEvent(shell, AppEvent::menu(id)); }
+    void zoomTo(Zoom zoom) {
+        command(CmdActualSize);
+        while (shell.view.zoom() != zoom)
+            command(zoom.numerator > zoom.denominator ? CmdZoomIn : CmdZoomOut);
+    }
+
+    ScreenPlatform platform;
+    Shell shell{platform};
+    TempFolder folder;
+};
+
+TEST_F(ViewCommandsTest, WithoutAPictureZoomPanAndLeaveDoNothing) {
+    for (int id : {CmdZoomIn, CmdZoomOut, CmdActualSize, CmdFitToScreen}) command(id);
+    input(CanvasEventKind::MiddleButtonDown, 10, 10, MiddleButton);
+    input(CanvasEventKind::MouseLeave, -1, -1);
+    EXPECT_EQ(platform.canvasShows, 0);
+    EXPECT_EQ(platform.windowX, -1);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{1, 1}));
+    EXPECT_FALSE(shell.view.panning);
+}
+
+// Each step lays the window out anew, centred on the available area, and
+// shows the whole view once; steps past either end are ignored.
+TEST_F(ViewCommandsTest, ZoomStepsResizeTheWindowAndStopAtTheEnds) {
+    platform.chrome = {4, 50, 16};
+    openPicture(100, 60);
+    command(CmdZoomIn);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{2, 1}));
+    EXPECT_EQ(platform.canvasWidth, 200);
+    EXPECT_EQ(platform.canvasHeight, 120);
+    EXPECT_EQ(platform.windowX, (1920 - 204) / 2);
+    EXPECT_EQ(platform.windowY, (1080 - 170) / 2);
+    EXPECT_EQ(platform.shownChange.right, 200);
+    EXPECT_EQ(platform.shownChange.bottom, 120);
+
+    for (int i = 0; i < 4; ++i) command(CmdZoomIn);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{8, 1}));
+    const int shows = platform.canvasShows;
+    command(CmdZoomIn);
+    EXPECT_EQ(platform.canvasShows, shows);
+
+    command(CmdFitToScreen);  // even the last step fits
+    EXPECT_EQ(shell.view.zoom(), (Zoom{8, 1}));
+    command(CmdActualSize);
+    EXPECT_EQ(platform.canvasWidth, 100);
+    for (int i = 0; i < 7; ++i) command(CmdZoomOut);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{1, 16}));
+    EXPECT_EQ(platform.canvasWidth, 7);  // 100 / 16, rounded up
+    command(CmdZoomOut);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{1, 16}));
+}
+
+// Past the available area the window takes what there is, with scroll bars,
+// and the view scrolls: by the bars, and by dragging with the middle button.
+TEST_F(ViewCommandsTest, ZoomedPastTheScreenTheViewScrollsAndPans) {
+    platform.desktop = {400, 300};
+    platform.available = {0, 0, 400, 300};
+    platform.chrome = {0, 20, 10};
+    openPicture(200, 100);
+    command(CmdZoomIn);
+    command(CmdZoomIn);  // 3: 600 x 300 in a room of 400 x 280
+    EXPECT_EQ(platform.canvasWidth, 400);
+    EXPECT_EQ(platform.canvasHeight, 280);
+    EXPECT_EQ(shell.view.viewportWidth, 390);
+    EXPECT_EQ(shell.view.viewportHeight, 270);
+    EXPECT_EQ(platform.windowX, 0);
+    EXPECT_EQ(platform.windowY, 0);
+
+    dispatchEvent(shell, AppEvent::scroll(1000, 12));
+    EXPECT_EQ(shell.view.scrollX, 600 - 390);
+    EXPECT_EQ(shell.view.scrollY, 12);
+    input(CanvasEventKind::MiddleButtonDown, 100, 100, MiddleButton);
+    input(CanvasEventKind::MouseMove, 150, 110, MiddleButton);
+    EXPECT_EQ(shell.view.scrollX, 600 - 390 - 50);
+    EXPECT_EQ(shell.view.scrollY, 2);
+    // The brush follows the pointer over the panned view: (150 + 160) / 3.
+    EXPECT_EQ(shell.state.brushX, 100);
+    input(CanvasEventKind::MouseMove, 160, 110, 0);
+    input(CanvasEventKind::MouseMove, 0, 0, MiddleButton);  // no longer the drag
+    EXPECT_EQ(shell.view.scrollX, 600 - 390 - 50);
+
+    command(CmdFitToScreen);  // 400 x 200 fits below the menu, 600 x 300 doesn't
+    EXPECT_EQ(shell.view.zoom(), (Zoom{2, 1}));
+    EXPECT_EQ(platform.canvasWidth, 400);
+    EXPECT_EQ(shell.view.viewportWidth, 400);
+    EXPECT_EQ(shell.view.scrollX, 0);
+}
+
+// floor(position / zoom) in device pixels, through the scroll; a stroke paints
+// the same pixels at every zoom as at 1 at the mapped points.
+TEST_F(ViewCommandsTest, StrokeAtAnyZoomPaintsWhatItPaintsAtOneAtTheMappedPoints) {
+    struct Point {
+        int x, y;
+    };
+    const Point stroke[] = {{-7, 5}, {30, 22}, {61, 40}, {130, 90}, {400, 300}};
+    for (const Zoom zoom : {Zoom{1, 4}, Zoom{1, 3}, Zoom{2, 3}, Zoom{3, 1}}) {
+        SCOPED_TRACE(zoom.numerator * 100 / zoom.denominator);
+        ScreenPlatform atOne;
+        Shell reference(atOne);
+        const std::string path = folder.file("stroke.bmp");
+        writeBmp(path, 150, 100, positionColour);
+        openImageFile(shell, path);
+        shell.redrawCanvas();
+        openImageFile(reference, path);
+        zoomTo(zoom);
+        reference.state.blockSize = shell.state.blockSize = 3;
+        input(CanvasEventKind::LeftButtonDown, stroke[0].x, stroke[0].y, LeftButton);
+        dispatchEvent(reference,
+                      AppEvent::canvasInput({CanvasEventKind::LeftButtonDown,
+                                             pictureCoordinate(stroke[0].x, zoom),
+                                             pictureCoordinate(stroke[0].y, zoom), LeftButton}));
+        for (const Point& p : stroke) {
+            input(CanvasEventKind::MouseMove, p.x, p.y, LeftButton);
+            dispatchEvent(reference, AppEvent::canvasInput({CanvasEventKind::MouseMove,
+                                                            pictureCoordinate(p.x, zoom),
+                                                            pictureCoordinate(p.y, zoom),
+                                                            LeftButton}));
+            EXPECT_EQ(shell.state.brushX, reference.state.brushX);
+            EXPECT_EQ(shell.state.brushY, reference.state.brushY);
+        }
+        const Image& painted = *imageRef(shell.state.images, workImage);
+        const Image& expected = *imageRef(reference.state.images, workImage);
+        EXPECT_TRUE(std::equal(painted.pixels.begin(), painted.pixels.end(),
+                               expected.pixels.begin(), expected.pixels.end()));
+    }
+}
+
+// An event repaints the squares where the frame was and where it goes, in
+// device pixels of the zoomed canvas.
+TEST_F(ViewCommandsTest, EventRepaintsTheOldAndNewFrameOnly) {
+    openPicture(300, 200);
+    zoomTo({3, 1});
+    input(CanvasEventKind::MouseMove, 95, 65);  // canvas (31, 21): frame at (30, 20)
+    EXPECT_EQ(platform.shownChange.left, 90);
+    EXPECT_EQ(platform.shownChange.top, 60);
+    EXPECT_EQ(platform.shownChange.right, 90 + 300);
+    EXPECT_EQ(platform.shownChange.bottom, 60 + 300);
+    ASSERT_TRUE(platform.shownView.outline);
+    EXPECT_EQ(platform.shownView.outline->left, 90);
+    input(CanvasEventKind::MouseMove, 185, 65);  // frame at (60, 20)
+    EXPECT_EQ(platform.shownChange.left, 90);
+    EXPECT_EQ(platform.shownChange.right, 180 + 300);
+    EXPECT_EQ(platform.shownChange.bottom, 60 + 300);
+}
+
+// The frame leaves with the pointer and the picture's pixels come back; it
+// returns with the next move.
+TEST_F(ViewCommandsTest, FrameLeavesWithThePointer) {
+    openPicture(60, 40);
+    input(CanvasEventKind::MouseMove, 25, 15);
+    EXPECT_EQ(canvasColourAt(shell.canvas, 20, 10), inverted(positionColour(20, 10)));
+    input(CanvasEventKind::MouseLeave, 70, 15);
+    EXPECT_EQ(canvasColourAt(shell.canvas, 20, 10), positionColour(20, 10));
+    EXPECT_FALSE(shell.view.frame);
+    input(CanvasEventKind::MouseMove, 25, 15);
+    EXPECT_EQ(canvasColourAt(shell.canvas, 20, 10), inverted(positionColour(20, 10)));
+
+    zoomTo({2, 1});
+    input(CanvasEventKind::MouseLeave, 200, 15);
+    EXPECT_FALSE(platform.shownView.outline);
+    EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+}
+
+// Opened to fit, the whole view is averaged while the picture goes into the
+// buffer; zoomed to where the view scrolls, only the part on screen is
+// rendered, and nothing is kept.
+TEST_F(ViewCommandsTest, OnlyAViewShownWholeIsMadeWithTheBuffer) {
+    platform.desktop = {400, 300};
+    platform.available = {0, 0, 400, 300};
+    platform.chrome = {0, 20, 10};
+    openPicture(1000, 500);
+    ASSERT_EQ(shell.view.zoom(), (Zoom{1, 3}));
+    EXPECT_NE(shell.canvas.keptView(shell.view.zoom()), nullptr);
+    command(CmdZoomIn);  // 1/2: 500 x 250 in a room of 400 x 280
+    ASSERT_LT(shell.view.viewportWidth, shell.canvasView().contentWidth);
+    EXPECT_EQ(shell.canvas.keptView(shell.view.zoom()), nullptr);
+    EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+}
+
+// After any mix of strokes, frame moves, block sizes, zooms, pans, leaving,
+// undo and redo, the screen painted piece by piece equals a whole repaint.
+TEST_F(ViewCommandsTest, ScreenPaintedPieceByPieceEqualsAFullRedraw) {
+    platform.desktop = {300, 200};
+    platform.available = {0, 0, 300, 200};
+    platform.chrome = {2, 20, 8};
+    openPicture(170, 110);
+    std::mt19937 random(5);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int what = pick(0, 22);
+        const int x = pick(-30, 320), y = pick(-30, 220);
+        if (what < 8)
+            input(CanvasEventKind::MouseMove, x, y, LeftButton);
+        else if (what < 12)
+            input(CanvasEventKind::MouseMove, x, y);
+        else if (what == 12)
+            input(CanvasEventKind::LeftButtonDown, x, y, LeftButton);
+        else if (what == 13)
+            dispatchEvent(shell, AppEvent::wheel(wheelWordFor(pick(-1, 1) * 120)));
+        else if (what == 14)
+            input(CanvasEventKind::MouseLeave, x, y);
+        else if (what == 15)
+            command(pick(0, 1) ? CmdZoomIn : CmdZoomOut);
+        else if (what == 16)
+            command(pick(0, 1) ? CmdActualSize : CmdFitToScreen);
+        else if (what == 17)
+            input(CanvasEventKind::MiddleButtonDown, x, y, MiddleButton);
+        else if (what == 18)
+            input(CanvasEventKind::MouseMove, x, y, MiddleButton);
+        else if (what == 19)
+            command(pick(0, 1) ? CmdGrayArea : CmdMosaicArea);
+        else if (what == 20)
+            input(CanvasEventKind::LeftButtonUp, x, y);
+        else {
+            const bool undo = pick(0, 1);
+            const bool acts = undo ? shell.history.canUndo() : shell.history.canRedo();
+            command(undo ? CmdUndo : CmdRedo);
+            // A step taken leaves the frame off and the buffer holding the
+            // picture as it now is.
+            const Image& picture = *imageRef(shell.state.images, workImage);
+            for (int row = 0; acts && row < picture.height; ++row)
+                ASSERT_TRUE(std::equal(picture.row(row), picture.row(row) + picture.width * 3,
+                                       shell.canvas.pixels().row(row)))
+                    << "row " << row << " after event " << i;
+        }
+        ASSERT_EQ(platform.screen, platform.fullRedraw(shell.canvas)) << "after event " << i;
+    }
+    EXPECT_GT(platform.partShows, 0) << "undo and redo repaint only what they changed";
+}
+
+}  // namespace
+}  // namespace tessary
