@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "cli/failure_text.h"
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
@@ -17,6 +18,12 @@
 namespace tessary {
 
 namespace {
+
+// "can't read PATH" or "can't write PATH", and the reason after it where one is known.
+std::string failureLine(const char* what, const std::string& path, const FileFailure& failure) {
+    const std::string reason = failureText(failure);
+    return what + path + (reason.empty() ? "" : ": " + reason);
+}
 
 // As a left-button press on the canvas would, with that area tool chosen.
 void pressAt(ToolState& state, AreaTool tool, int x, int y) {
@@ -174,10 +181,9 @@ PictureRun runPicture(const CliOptions& options, const std::string& input,
     // saved, and then reads what it saved: both edits survive.
     std::optional<FileLock> lock;
     if (options.inPlace) lock.emplace(input);
-    std::string refusal;
-    if (!loadImage(state.images, workImage, input, &refusal)) {
-        result.error = "can't read " + input;
-        if (!refusal.empty()) result.error += ": " + refusal;
+    FileFailure failure;
+    if (!loadImage(state.images, workImage, input, &failure)) {
+        result.error = failureLine("can't read ", input, failure);
         return result;
     }
     result.width = imageWidth(state.images, workImage);
@@ -187,9 +193,9 @@ PictureRun runPicture(const CliOptions& options, const std::string& input,
         if (!run(context, operation)) return result;
 
     result.stage = PictureStage::Write;
-    if (!output.empty() &&
-        !saveImage(state.images, workImage, output, saveFormatFor(output), options.outputDepth)) {
-        result.error = "can't write " + output;
+    if (!output.empty() && !saveImage(state.images, workImage, output, saveFormatFor(output),
+                                      options.outputDepth, &failure)) {
+        result.error = failureLine("can't write ", output, failure);
         return result;
     }
     if (options.info && listings) {

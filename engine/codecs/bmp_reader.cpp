@@ -75,7 +75,7 @@ void makeOpaqueIfAlphaUnused(Image& image) {
 
 }  // namespace
 
-std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size, std::string* refusal) {
+std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size, FileFailure* refusal) {
     if (size < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const std::uint8_t* dib = bytes + kFileHeaderSize;
     const std::size_t dibAvailable = size - kFileHeaderSize;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 
+#include "engine/codecs/file_failure.h"
 #include "engine/image.h"
 
 namespace tessary {
@@ -15,8 +15,8 @@ namespace tessary {
 // fileDepth is the file's bit count, or 32 where the picture has alpha. A
 // file whose alpha is zero in every pixel is taken as opaque. Files whose pixel
 // data would lie beyond the bytes are refused; so are pictures larger than
-// the engine takes, described in `refusal` when given.
+// the engine takes, with their size in `refusal` when given.
 std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size,
-                             std::string* refusal = nullptr);
+                             FileFailure* refusal = nullptr);
 
 }  // namespace tessary

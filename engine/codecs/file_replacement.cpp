@@ -251,6 +251,9 @@ std::unique_ptr<FileReplacement> FileReplacement::begin(const std::string& path)
     int fd = createUnnamedFile(folder, mode);
     if (fd < 0) fd = createUniqueFile(folder, nameOf(target), ".tmp", mode, temporary);
     if (fd < 0) return nullptr;
+    // The unnamed file's refusal is no failure once the named one is made:
+    // whoever reads errno after a later failure must not take it for the cause.
+    errno = 0;
     auto discard = [&] {
         close(fd);
         if (!temporary.empty()) unlink(temporary.c_str());

@@ -8,7 +8,7 @@
 
 namespace tessary {
 
-bool pictureSizeFits(std::int64_t width, std::int64_t height, std::string* refusal) {
+bool pictureSizeFits(std::int64_t width, std::int64_t height, FileFailure* refusal) {
 #ifdef TESSARY_MAX_DECODE_PIXELS
     constexpr std::int64_t kMaxPixels = TESSARY_MAX_DECODE_PIXELS;
 #else
@@ -17,7 +17,11 @@ bool pictureSizeFits(std::int64_t width, std::int64_t height, std::string* refus
     if (width < 1 || height < 1) return false;
     if (width <= kMaxImageSide && height <= kMaxImageSide && width * height <= kMaxPixels)
         return true;
-    if (refusal) *refusal = "too large: " + std::to_string(width) + "x" + std::to_string(height);
+    if (refusal && refusal->reason == FailureReason::Unknown) {
+        refusal->reason = FailureReason::TooLarge;
+        refusal->width = width;
+        refusal->height = height;
+    }
     return false;
 }
 

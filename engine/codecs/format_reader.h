@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string>
+
+#include "engine/codecs/file_failure.h"
 
 namespace tessary {
 
@@ -21,7 +22,7 @@ struct ReaderContext {
     int depth = 0;      // of the buffer to create: 24 or 32
     int fileDepth = 0;  // what the writers save with by default
     void* state = nullptr;  // the reader's own, from probe until release
-    std::string* refusal = nullptr;  // where a reader may say why it refused, if set
+    FileFailure* refusal = nullptr;  // where a reader may say why it refused, if set
 };
 
 // Flag for readPixels: stored rows run bottom row first.
@@ -39,10 +40,10 @@ struct FormatReader {
 
 // Whether a picture of this size may be decoded: each side from 1 to the
 // largest the image record holds, and at most kMaxImagePixels pixels. A
-// picture refused for its size is described in `refusal`, when given
-// ("too large: 32767x32767"). Fuzzing builds lower the budget: a picture at
+// picture refused for its size is noted in `refusal`, when given, as
+// TooLarge with that size. Fuzzing builds lower the budget: a picture at
 // its top, read whole, may take 2.6 GB, beyond the fuzzer's memory limit.
-bool pictureSizeFits(std::int64_t width, std::int64_t height, std::string* refusal = nullptr);
+bool pictureSizeFits(std::int64_t width, std::int64_t height, FileFailure* refusal = nullptr);
 
 // The readers the engine decodes with, in the order they are consulted:
 // JPEG, then PNG. The set is fixed, so nothing has to add them at start-up.

@@ -57,7 +57,7 @@ IconEntry chooseEntry(const std::uint8_t* bytes, std::size_t size, bool cursor, 
 }
 
 std::optional<Image> decodePngEntry(const std::uint8_t* data, std::size_t size,
-                                    std::string* refusal) {
+                                    FileFailure* refusal) {
     const FormatReader& reader = pngReader();
     ReaderContext context;
     context.bytes = data;
@@ -88,7 +88,7 @@ std::optional<Image> decodePngEntry(const std::uint8_t* data, std::size_t size,
 // mask rows together, its colour table, the colour rows, then a 1-bit mask
 // (set bits are transparent), all bottom row first.
 std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t size,
-                                       std::string* refusal) {
+                                       FileFailure* refusal) {
     DibFormat format;
     if (!parseDibHeader(data, size, format)) return std::nullopt;
     if (format.compression != DibRgb && !format.bitFields()) return std::nullopt;
@@ -132,7 +132,7 @@ std::optional<Image> decodeBitmapEntry(const std::uint8_t* data, std::size_t siz
 
 }  // namespace
 
-std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size, std::string* refusal) {
+std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size, FileFailure* refusal) {
     if (size < kDirectoryOffset || readLe16(bytes) != 0) return std::nullopt;
     const std::uint16_t kind = readLe16(bytes + 2);
     if (kind != kIconFile && kind != kCursorFile) return std::nullopt;

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <string>
 
+#include "engine/codecs/file_failure.h"
 #include "engine/image.h"
 
 namespace tessary {
@@ -15,8 +15,8 @@ namespace tessary {
 // mask. The entry is the first one, or a later one
 // of the same size with more bits per pixel. Bytes that are not an icon, or
 // an entry that can't be decoded, give none; an entry larger than the engine
-// takes is described in `refusal` when given.
+// takes has its size in `refusal` when given.
 std::optional<Image> readIcon(const std::uint8_t* bytes, std::size_t size,
-                              std::string* refusal = nullptr);
+                              FileFailure* refusal = nullptr);
 
 }  // namespace tessary

@@ -26,7 +26,7 @@ namespace {
 // The library readers in order; the first to accept the bytes decodes them,
 // and its decoder is released whatever happens next.
 std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::size_t size,
-                                              std::string* refusal) {
+                                              FileFailure* refusal) {
     ReaderContext context;
     context.bytes = bytes;
     context.size = size;
@@ -42,8 +42,10 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
     if (!accepted) return std::nullopt;
     context.reader = accepted;
     std::optional<Image> image;
-    if (pictureSizeFits(context.width, context.height, refusal))
+    if (pictureSizeFits(context.width, context.height, refusal)) {
         image = createImage(context.width, context.height, context.depth);
+        if (!image) noteFailure(refusal, FailureReason::OutOfMemory);
+    }
     if (image) {
         image->fileDepth = std::uint8_t(context.fileDepth);
         if (!accepted->readPixels(context, image->pixels.data(), image->pitch(), kBottomUp))
@@ -59,11 +61,13 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
 constexpr std::uint64_t kMaxFileBytes =
     std::uint64_t(kMaxImagePixels) * 8 + (std::uint64_t(64) << 20);
 
-// Reads exactly `size` bytes unless the file ends or fails first.
+// Reads exactly `size` bytes unless the file ends or fails first; a file
+// that ends early leaves errno 0, as nothing refused the read.
 bool readFully(int fd, std::uint8_t* target, std::size_t size) {
     while (size > 0) {
         const ssize_t got = read(fd, target, size);
         if (got < 0 && errno == EINTR) continue;
+        if (got == 0) errno = 0;
         if (got <= 0) return false;
         target += got;
         size -= std::size_t(got);
@@ -84,7 +88,7 @@ bool mayBePicture(const std::uint8_t* head, std::size_t size) {
 }
 
 bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, std::size_t size,
-                      std::string* refusal) {
+                      FileFailure* refusal) {
     // From here on a failure leaves the slot empty, never holding the old picture.
     store.clear(slot);
     std::optional<Image> image;
@@ -94,33 +98,51 @@ bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, st
         image = readIcon(bytes, size, refusal);
         if (!image) image = decodeWithLibraryReaders(bytes, size, refusal);
     }
-    if (!image) return false;
+    if (!image) {
+        // Bytes that start as a picture of a format read and still fail are
+        // damaged, whatever step refused them.
+        const bool known = mayBePicture(bytes, std::min(size, kSignatureBytes));
+        noteFailure(refusal, known ? FailureReason::Damaged : FailureReason::NotAPicture);
+        return false;
+    }
     store.put(slot, std::move(*image));
     return true;
 }
 
-bool loadImage(ImageStore& store, int slot, const std::string& path, std::string* refusal) {
+bool loadImage(ImageStore& store, int slot, const std::string& path, FileFailure* refusal) {
     undoInterruptedRewrite(path);
     // Without O_NONBLOCK opening a FIFO would wait for a writer, for ever.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        noteSystemError(refusal, errno);
+        return false;
+    }
     const ClosedOnExit closer{fd};
     struct stat file;
-    if (fstat(fd, &file) != 0) return false;
+    if (fstat(fd, &file) != 0) {
+        noteSystemError(refusal, errno);
+        return false;
+    }
     if (!S_ISREG(file.st_mode)) {
-        if (refusal) *refusal = S_ISDIR(file.st_mode) ? "a folder" : "not a regular file";
+        noteFailure(refusal, S_ISDIR(file.st_mode) ? FailureReason::Folder
+                                                   : FailureReason::NotRegularFile);
         return false;
     }
     const std::uint64_t size = std::uint64_t(file.st_size);
     if (size > kMaxFileBytes || size > std::numeric_limits<std::size_t>::max()) {
-        if (refusal) *refusal = "too large: " + std::to_string(size) + " bytes";
+        noteFailure(refusal, FailureReason::TooLarge);
+        if (refusal) refusal->fileBytes = size;
         return false;
     }
     std::uint8_t head[kSignatureBytes];
     const std::size_t headSize = std::min<std::size_t>(std::size_t(size), kSignatureBytes);
-    if (!readFully(fd, head, headSize)) return false;
+    if (!readFully(fd, head, headSize)) {
+        noteSystemError(refusal, errno);
+        return false;
+    }
     if (!mayBePicture(head, headSize)) {
         store.clear(slot);
+        noteFailure(refusal, FailureReason::NotAPicture);
         return false;
     }
     // From the pictures' allocator: the file of a large picture is about as
@@ -129,10 +151,14 @@ bool loadImage(ImageStore& store, int slot, const std::string& path, std::string
     try {
         bytes.resize(std::size_t(size));
     } catch (const std::bad_alloc&) {
+        noteFailure(refusal, FailureReason::OutOfMemory);
         return false;
     }
     std::memcpy(bytes.data(), head, headSize);
-    if (!readFully(fd, bytes.data() + headSize, std::size_t(size) - headSize)) return false;
+    if (!readFully(fd, bytes.data() + headSize, std::size_t(size) - headSize)) {
+        noteSystemError(refusal, errno);
+        return false;
+    }
     return decodeImageBytes(store, slot, bytes.data(), std::size_t(size), refusal);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/codecs/file_failure.h"
 #include "engine/image_store.h"
 
 namespace tessary {
@@ -13,14 +14,13 @@ namespace tessary {
 // the slot as it was; bytes that can't be decoded leave it empty. Anything
 // but a regular file, a file larger than the largest picture could need, and
 // one whose first bytes belong to none of the formats are refused before the
-// rest is read. Where a refusal has a reason beyond "not a picture" (a
-// picture too large), `refusal`, when given, gets it in a few words.
+// rest is read. `refusal`, when given, gets the reason for a failure.
 bool loadImage(ImageStore& store, int slot, const std::string& path,
-               std::string* refusal = nullptr);
+               FileFailure* refusal = nullptr);
 
 // The same for bytes already in memory; empties the slot first.
 bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, std::size_t size,
-                      std::string* refusal = nullptr);
+                      FileFailure* refusal = nullptr);
 
 // Whether the first bytes of a file (as many as there are, up to
 // kSignatureBytes) may begin a picture of one of the formats read.

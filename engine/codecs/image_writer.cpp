@@ -1,7 +1,10 @@
 #include "engine/codecs/image_writer.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <new>
 #include <vector>
 
@@ -55,14 +58,26 @@ bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& 
 }
 
 bool saveImage(const ImageStore& store, int slot, const std::string& path, ImageFormat format,
-               int outputDepth) {
+               int outputDepth, FileFailure* failure) {
     if (path.empty()) return false;
     const Image* image = store.image(slot);
+    if (image && image->drawOnly) noteFailure(failure, FailureReason::DrawOnly);
     if (!image || image->drawOnly || image->pixels.empty()) return false;
     StoredRows rows{image->pixels.data(), image->width, image->height, image->pitch(),
                     image->depth, kRowsBottomUp};
-    return encodeImage(path, format, rows, kQualityLevel,
-                       outputDepth ? outputDepth : image->fileDepth);
+    // The writers and the file replacement stop at the first failed call and
+    // undo only with calls that succeed, so errno then still holds its cause.
+    errno = 0;
+    if (encodeImage(path, format, rows, kQualityLevel,
+                    outputDepth ? outputDepth : image->fileDepth))
+        return true;
+    noteSystemError(failure, errno);
+    // What stands at the path may be refused before any call fails.
+    struct stat target;
+    if (stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode))
+        noteFailure(failure, S_ISDIR(target.st_mode) ? FailureReason::Folder
+                                                     : FailureReason::NotRegularFile);
+    return false;
 }
 
 }  // namespace tessary

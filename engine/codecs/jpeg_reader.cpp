@@ -172,7 +172,7 @@ Orientation orientationOf(j_decompress_ptr decoder) {
 // Header and start of decompression. False on a fatal error or a picture we
 // refuse; the caller destroys the decoder either way it fails.
 bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size,
-                   std::string* refusal) {
+                   FileFailure* refusal) {
     if (setjmp(state->errors.jump)) return false;
     j_decompress_ptr decoder = &state->decoder;
     jpeg_create_decompress(decoder);

@@ -288,7 +288,7 @@ def usage_errors_run_nothing():
     check(done.returncode == 1, f"colliding outputs: exit status {done.returncode}")
     check(sorted(done.stderr.splitlines()) == [
         b"tessary-cli: 2 of 3 pictures failed", b"tessary-cli: b/a.png: out/a.png is the output "
-        b"of a.png already", b"tessary-cli: can't read missing.png"],
+        b"of a.png already", b"tessary-cli: can't read missing.png: no such file or folder"],
           f"colliding outputs: {done.stderr!r}")
     single = run(os.path.join(folder, "a.png"), "--gray", "-o", os.path.join(folder, "one.png"))
     check(single.returncode == 0 and read(os.path.join(folder, "one.png"))

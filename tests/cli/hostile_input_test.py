@@ -33,16 +33,18 @@ def picture_ceiling(width, height):
     return int(2.5 * width * height * 4) + 64 * MB + ADDRESS_SPACE_SPARE
 
 
+HUGE = 'too large: 32767x32767, over the limit of 32767 pixels a side and 268435456 in all'
+
 # name, whether it is read, the reason on the line (None: plain), ceiling.
 CASES = [
-    ('rle8-huge.bmp', False, 'too large: 32767x32767', REFUSAL_CEILING),
-    ('gray1-huge.png', False, 'too large: 32767x32767', REFUSAL_CEILING),
-    ('header-huge.jpg', False, 'too large: 32767x32767', REFUSAL_CEILING),
-    ('png-entry-huge.ico', False, 'too large: 32767x32767', REFUSAL_CEILING),
-    ('png-entry-huge.cur', False, 'too large: 32767x32767', REFUSAL_CEILING),
-    ('text-2gib.png', False, None, REFUSAL_CEILING),
-    ('truncated-within.png', False, None, picture_ceiling(16384, 16384)),
-    ('scans-999.jpg', False, None, picture_ceiling(16384, 16384)),
+    ('rle8-huge.bmp', False, HUGE, REFUSAL_CEILING),
+    ('gray1-huge.png', False, HUGE, REFUSAL_CEILING),
+    ('header-huge.jpg', False, HUGE, REFUSAL_CEILING),
+    ('png-entry-huge.ico', False, HUGE, REFUSAL_CEILING),
+    ('png-entry-huge.cur', False, HUGE, REFUSAL_CEILING),
+    ('text-2gib.png', False, 'damaged', REFUSAL_CEILING),
+    ('truncated-within.png', False, 'damaged', picture_ceiling(16384, 16384)),
+    ('scans-999.jpg', False, 'damaged', picture_ceiling(16384, 16384)),
     ('zeros-4gib.bmp', False, 'too large: 4294967296 bytes', REFUSAL_CEILING),
     ('fifo.png', False, 'not a regular file', REFUSAL_CEILING),
     ('rle8-within.bmp', True, None, picture_ceiling(4096, 4096)),

@@ -194,9 +194,12 @@ TEST_F(TessaryCliTest, FailuresSayOneLineAndLeaveFilesAlone) {
         std::string err;  // the whole of stderr, or its first line for usage errors
     };
     const Case cases[] = {
-        {{missing, "--gray", "-o", path("out.bmp")}, 1, line("can't read ", missing)},
-        {{path("notes.bmp"), "--info"}, 1, line("can't read ", path("notes.bmp"))},
-        {{input, "--mosaic", "-o", noFolder}, 1, line("can't write ", noFolder)},
+        {{missing, "--gray", "-o", path("out.bmp")}, 1,
+         line("can't read ", missing + ": no such file or folder")},
+        {{path("notes.bmp"), "--info"}, 1,
+         line("can't read ", path("notes.bmp") + ": not a picture Tessary reads")},
+        {{input, "--mosaic", "-o", noFolder}, 1,
+         line("can't write ", noFolder + ": no such file or folder")},
         {{input, "--gray", "-o", input}, 2, "tessary-cli: -o names INPUT itself; --in-place "
                                             "writes over INPUT"},
         {{input, "--gray", "-o", path("./in.bmp")}, 2, "tessary-cli: -o names INPUT itself; "

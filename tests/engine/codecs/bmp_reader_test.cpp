@@ -312,9 +312,11 @@ TEST(BmpReaderTest, SaysWhyAPictureBeyondThePixelBudgetIsRefused) {
     // header, whatever the few bytes of run-length data would draw.
     const Bytes file = buildBmp({.width = 20000, .height = 20000, .bitCount = 8,
                                  .compression = 1, .palette = Bytes(8, 0), .pixels = {0, 1}});
-    std::string refusal;
+    FileFailure refusal;
     EXPECT_FALSE(readBmp(file.data(), file.size(), &refusal));
-    EXPECT_EQ(refusal, "too large: 20000x20000");
+    EXPECT_EQ(refusal.reason, FailureReason::TooLarge);
+    EXPECT_EQ(refusal.width, 20000);
+    EXPECT_EQ(refusal.height, 20000);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -57,18 +59,64 @@ TEST_F(ImageReaderTest, AFileThatCannotBeReadLeavesTheSlotAsItWas) {
     EXPECT_EQ(imageWidth(store, 0), 3);
 }
 
-TEST_F(ImageReaderTest, WhatIsNoRegularFileIsRefusedAtOnceWithItsReason) {
+TEST_F(ImageReaderTest, EveryRefusalSaysWhy) {
     // Opened as a plain open would, a FIFO without a writer waits for ever.
     const auto fifo = std::filesystem::path(TESSARY_BINARY_DIR) / "reader_test.fifo";
     std::filesystem::remove(fifo);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    std::string refusal;
-    EXPECT_FALSE(loadImage(store, 0, fifo.string(), &refusal));
-    EXPECT_EQ(refusal, "not a regular file");
+    const auto jpeg = testing::encodeJpeg(8, 8, JCS_GRAYSCALE,
+                                          testing::flatSamples(8, 8, {5}), JCS_GRAYSCALE);
+    std::vector<std::uint8_t> wide = kTinyBmp;
+    wide[18] = 0x40;  // 40000 pixels wide, little-endian
+    wide[19] = 0x9C;
+    std::vector<std::uint8_t> cutBmp = kTinyBmp;
+    cutBmp.resize(30);
+    const std::string text = "not a picture, only words";
+    const struct {
+        const char* name;
+        std::string path;
+        FailureReason reason;
+    } cases[] = {
+        {"missing", std::string(TESSARY_BINARY_DIR) + "/no such file.png",
+         FailureReason::NoSuchFile},
+        {"inside a file", scratchFile("plain.bmp", kTinyBmp).string() + "/x.png",
+         FailureReason::NoSuchFile},
+        {"folder", TESSARY_BINARY_DIR, FailureReason::Folder},
+        {"fifo", fifo.string(), FailureReason::NotRegularFile},
+        {"text", scratchFile("words.png", {text.begin(), text.end()}).string(),
+         FailureReason::NotAPicture},
+        {"cut jpeg", scratchFile("cut.jpg", {jpeg.begin(), jpeg.begin() + 20}).string(),
+         FailureReason::Damaged},
+        {"cut bmp", scratchFile("cut.bmp", cutBmp).string(), FailureReason::Damaged},
+        {"too wide", scratchFile("wide.bmp", wide).string(), FailureReason::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileFailure refusal;
+        EXPECT_FALSE(loadImage(store, 0, c.path, &refusal));
+        EXPECT_EQ(int(refusal.reason), int(c.reason));
+        if (c.reason == FailureReason::TooLarge) {
+            EXPECT_EQ(refusal.width, 40000);
+            EXPECT_EQ(refusal.height, 1);
+        }
+    }
     std::filesystem::remove(fifo);
-    EXPECT_FALSE(loadImage(store, 0, TESSARY_BINARY_DIR, &refusal));
-    EXPECT_EQ(refusal, "a folder");
-    EXPECT_EQ(imageWidth(store, 0), 3);
+
+    // Root reads whatever it likes, so the refusal is asked for as nobody.
+    const std::string locked = scratchFile("locked.bmp", kTinyBmp).string();
+    chmod(locked.c_str(), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+        FileFailure refusal;
+        _exit(!loadImage(store, 0, locked, &refusal) &&
+                      refusal.reason == FailureReason::PermissionDenied
+                  ? 0
+                  : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "no permission denied";
 }
 
 TEST_F(ImageReaderTest, BytesNothingDecodesLeaveTheSlotEmpty) {

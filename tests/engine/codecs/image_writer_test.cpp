@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "engine/codecs/format_writer.h"
@@ -71,7 +72,9 @@ TEST_F(ImageWriterTest, NothingToSaveTouchesNoFile) {
     ImageStore store;
     EXPECT_FALSE(saveImage(store, 0, path));
     store.put(1, *createDrawOnlyImage(4, 4, 32));
-    EXPECT_FALSE(saveImage(store, 1, path));
+    FileFailure failure;
+    EXPECT_FALSE(saveImage(store, 1, path, ImageFormat::Bmp, 0, &failure));
+    EXPECT_EQ(failure.reason, FailureReason::DrawOnly);
     store.put(2, patterned(4, 4, 24, 24));
     EXPECT_FALSE(saveImage(store, 2, ""));
     expectOriginalAlone(path, "nothing to save");
@@ -91,12 +94,22 @@ TEST_F(ImageWriterTest, SavingReplacesTheFileAndKeepsItsPermissions) {
     }
 }
 
-TEST_F(ImageWriterTest, AMissingFolderCreatesNothing) {
-    for (const auto& f : kFormats) {
-        ImageStore store = storeWith(patterned(6, 5, 24, 24));
-        EXPECT_FALSE(saveImage(store, 0, folder_.file("absent/picture"), f.format)) << f.name;
-        EXPECT_TRUE(folder_.entries().empty()) << f.name;
-    }
+TEST_F(ImageWriterTest, AMissingFolderOrAFolderInTheWayCreatesNothing) {
+    ASSERT_EQ(mkdir(folder_.file("taken").c_str(), 0755), 0);
+    const struct {
+        const char* path;
+        FailureReason reason;
+    } cases[] = {{"absent/picture", FailureReason::NoSuchFile},
+                 {"taken", FailureReason::Folder}};
+    for (const auto& c : cases)
+        for (const auto& f : kFormats) {
+            ImageStore store = storeWith(patterned(6, 5, 24, 24));
+            FileFailure failure;
+            EXPECT_FALSE(saveImage(store, 0, folder_.file(c.path), f.format, 0, &failure))
+                << f.name;
+            EXPECT_EQ(int(failure.reason), int(c.reason)) << c.path << " " << f.name;
+            EXPECT_EQ(folder_.entries(), std::set<std::string>{"taken"}) << f.name;
+        }
 }
 
 TEST_F(ImageWriterTest, AReadOnlyFileOrFolderIsLeftAlone) {
@@ -112,12 +125,15 @@ TEST_F(ImageWriterTest, AReadOnlyFileOrFolderIsLeftAlone) {
         for (const auto& f : kFormats) {
             chmod(path.c_str(), c.fileMode);
             chmod(folder_.path().c_str(), c.folderMode);
-            bool saved = asOrdinaryUser([&] {
+            // True only if refused as denied.
+            bool denied = asOrdinaryUser([&] {
                 ImageStore store = storeWith(patterned(6, 5, 24, 24));
-                return saveImage(store, 0, path, f.format);
+                FileFailure failure;
+                return !saveImage(store, 0, path, f.format, 0, &failure) &&
+                       failure.reason == FailureReason::PermissionDenied;
             });
             chmod(folder_.path().c_str(), 0755);
-            EXPECT_FALSE(saved) << c.name << " " << f.name;
+            EXPECT_TRUE(denied) << c.name << " " << f.name;
             expectOriginalAlone(path, c.name);
         }
 }
@@ -125,15 +141,18 @@ TEST_F(ImageWriterTest, AReadOnlyFileOrFolderIsLeftAlone) {
 TEST_F(ImageWriterTest, RunningOutOfRoomKeepsTheOriginal) {
     for (const auto& f : kFormats) {
         std::string path = placeOriginal("picture");
-        // A file size limit fails the write part way, as a full disk does.
-        bool saved = inChild([&] {
+        // A file size limit fails the write part way, as a full disk does;
+        // the reason must be the system's, not lost in the writer's clean-up.
+        bool refusedWithReason = inChild([&] {
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{2048, 2048};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return true;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return false;
             ImageStore store = storeWith(noisy());
-            return saveImage(store, 0, path, f.format);
+            FileFailure failure;
+            return !saveImage(store, 0, path, f.format, 0, &failure) &&
+                   failure.reason == FailureReason::SystemError && failure.systemError == EFBIG;
         });
-        EXPECT_FALSE(saved) << f.name;
+        EXPECT_TRUE(refusedWithReason) << f.name;
         expectOriginalAlone(path, f.name);
     }
 }
