@@ -4,7 +4,8 @@ namespace tessary {
 
 namespace {
 
-// Only ASCII letters need lowering: no other letter lowers to one of "jpg" or "png".
+// Only ASCII letters need lowering: no other letter lowers to one of the
+// extensions' letters.
 std::string lowerAscii(std::string text) {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
@@ -28,7 +29,7 @@ std::string extensionOf(const std::string& path) {
 
 ImageFormat saveFormatFor(const std::string& path) {
     const std::string extension = lowerAscii(extensionOf(path));
-    if (extension == "jpg") return ImageFormat::Jpeg;
+    if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return ImageFormat::Jpeg;
     if (extension == "png") return ImageFormat::Png;
     return ImageFormat::Bmp;
 }

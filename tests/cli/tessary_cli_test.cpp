@@ -166,7 +166,8 @@ TEST_F(TessaryCliTest, OutputFormatFollowsTheExtensionAndDepthTheOption) {
     };
     const Case cases[] = {
         {{}, "a.jpg", "\xFF\xD8", "16 8 24 24\n"},
-        {{}, "a.JPEG", "BM", "16 8 24 24\n"},
+        {{}, "a.JPEG", "\xFF\xD8", "16 8 24 24\n"},
+        {{}, "a.jpe", "\xFF\xD8", "16 8 24 24\n"},
         {{}, "a.Png", "\x89PNG", "16 8 24 24\n"},
         {{"--depth", "8"}, "b.bmp", "BM", "16 8 24 8\n"},
         {{"--depth", "1"}, "b.png", "\x89PNG", "16 8 24 1\n"},

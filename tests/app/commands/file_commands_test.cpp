@@ -181,7 +181,7 @@ TEST_F(SaveTest, WritesOverTheFileInTheFormatItsNameSays) {
     } const cases[] = {
         {"photo.JPG", "\xFF\xD8"},
         {"photo.png", "\x89PNG"},
-        {"photo.jpeg", "BM"},
+        {"photo.jpeg", "\xFF\xD8"},
         {"photo", "BM"},
     };
     for (const Case& c : cases) {
@@ -278,7 +278,7 @@ TEST_F(SaveAsTest, WritesInTheFormatTheNameSaysAndSavesThereFromThenOn) {
     } const cases[] = {
         {"copy.JPG", "copy.JPG", "\xFF\xD8"},
         {"copy.png", "copy.png", "\x89PNG"},
-        {"copy.jpeg", "copy.jpeg", "BM"},
+        {"copy.jpeg", "copy.jpeg", "\xFF\xD8"},
         {"copy", "copy.png", "\x89PNG"},
     };
     for (const Case& c : cases) {

@@ -13,8 +13,10 @@ TEST(ExtensionTest, TextAfterTheLastFullStopOfTheLastComponent) {
     } const cases[] = {
         {"photo.JPG", "JPG", ImageFormat::Jpeg},
         {"/home/me/photo.jpg", "jpg", ImageFormat::Jpeg},
-        {"photo.jpeg", "jpeg", ImageFormat::Bmp},
-        {"photo.jpe", "jpe", ImageFormat::Bmp},
+        {"photo.jpeg", "jpeg", ImageFormat::Jpeg},
+        {"photo.JPE", "JPE", ImageFormat::Jpeg},
+        {"photo.jpe.bak", "bak", ImageFormat::Bmp},
+        {"photo.jpegs", "jpegs", ImageFormat::Bmp},
         {"shot.Png", "Png", ImageFormat::Png},
         {"icon.bmp", "bmp", ImageFormat::Bmp},
         {"archive.tar.png", "png", ImageFormat::Png},
