@@ -10,6 +10,11 @@ Tessary turns a whole picture, or the squares painted on it with the mouse,
 into a mosaic of flat-coloured blocks or into gray, and saves it back over the
 file. It reads BMP, JPEG, PNG and Windows icons and shows the picture pixel for
 pixel. tessary-cli runs the same operations on many pictures from scripts.")
+# Debian wants the licence beside every package, in its own machine-readable
+# form, where the package's name (not the project's) names the folder.
+configure_file(copyright.in copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessary)
+
 # Packages install under /usr, whatever prefix the build was configured with.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

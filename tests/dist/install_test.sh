@@ -26,6 +26,7 @@ sizes=(16 22 24 32 48 64 128 256)
     echo usr/local/bin/tessary-cli
     echo "usr/local/share/applications/$id.desktop"
     echo usr/local/share/bash-completion/completions/tessary-cli
+    echo usr/local/share/doc/tessary/copyright
     for size in "${sizes[@]}"; do echo "usr/local/share/icons/hicolor/${size}x$size/apps/$id.png"; done
     echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"
     echo usr/local/share/man/man1/tessary-cli.1.gz
