@@ -49,7 +49,7 @@ BENCHMARK(BM_CanvasEventFrameOnly)
 // numerator and denominator.
 void BM_RenderWholeReducedView(benchmark::State& state) {
     CanvasBuffer canvas(6000, 4000);
-    startDrawing(canvas.output(nullptr));
+    startDrawing(canvas.output());
     Image picture = busyPicture(6000, 4000, 24);
     drawImage(&picture, 0, 0);
     stopDrawing();

@@ -164,10 +164,7 @@ void setDrawingMode(unsigned flags) {
 }
 
 void stopDrawing() {
-    if (!context.open) return;
-    auto present = std::move(context.target.present);
     context = {};
-    if (present) present();
 }
 
 void drawImage(const Image* image, int x, int y) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include "engine/color.h"
@@ -18,8 +17,6 @@ struct DrawingTarget {
     int height = 0;
     int bytesPerPixel = 3;
     int pitch = 0;
-    // Run by stopDrawing; the canvas puts its buffer on screen here.
-    std::function<void()> present;
 };
 
 // The target on a picture's pixels; none for a draw-only picture.
@@ -58,7 +55,7 @@ void drawBox(const DrawingTarget& target, int x, int y, int width, int height, C
 // Opens a context with an empty mode; given none, opens nothing and returns false.
 bool startDrawing(const std::optional<DrawingTarget>& target);
 void setDrawingMode(unsigned flags);
-// Closes the context, presenting the target; does nothing when none is open.
+// Closes the context; does nothing when none is open.
 void stopDrawing();
 
 // drawImage on the open target; given nullptr, nothing happens.

@@ -26,6 +26,7 @@
 #include "app/commands/event_dispatch.h"
 #include "app/commands/file_commands.h"
 #include "app/commands/find_commands.h"
+#include "app/commands/input_routing.h"
 #include "app/qt/find_text_dialog.h"
 #include "app/view/window_centring.h"
 
@@ -42,8 +43,7 @@ MainWindow::MainWindow()
     // The window takes exactly the size of the menu bar above the canvas, so
     // no row of the picture is hidden, and the user can't resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(canvas_, &ImageCanvas::input, this,
-            [this](const CanvasEvent& event) { dispatch(AppEvent::canvasInput(event)); });
+    connect(canvas_, &ImageCanvas::input, this, &MainWindow::onCanvasInput);
     connect(canvas_, &ImageCanvas::filesDropped, this,
             [this](const std::vector<std::string>& paths) { dispatch(AppEvent::drop(paths)); });
     connect(canvas_, &ImageCanvas::contextMenuRequested, this, &MainWindow::showContextMenu);
@@ -175,12 +175,22 @@ void MainWindow::showContextMenu(const QPoint& globalPosition) {
     contextMenu_->popup(globalPosition);
 }
 
-void MainWindow::dispatch(const AppEvent& event) {
-    if (quitting_) return;
+bool MainWindow::readyForInput() {
+    if (quitting_) return false;
     // Every change to the picture comes through here, so a copy still taking
     // its pixels finishes first.
     clipboard_.waitUntilTaken();
-    dispatchEvent(shell_, event);
+    return true;
+}
+
+void MainWindow::dispatch(const AppEvent& event) {
+    if (readyForInput()) dispatchEvent(shell_, event);
+}
+
+// The pointer's way is the busiest, so its events go to their handler as
+// they come, not wrapped in an AppEvent.
+void MainWindow::onCanvasInput(const CanvasEvent& event) {
+    if (readyForInput()) onViewInput(shell_, event);
 }
 
 bool MainWindow::belongsHere(QObject* watched) const {

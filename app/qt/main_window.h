@@ -75,7 +75,11 @@ private:
     QMenu* menuAt(std::map<std::string, QMenu*>& menus, const std::string& path);
     void deliverOnTrigger(QAction* action, int commandId);
     int menuBarHeight() const;
+    // Whether an event may be handled now; waits for a copy still taking the
+    // picture's pixels first.
+    bool readyForInput();
     void dispatch(const AppEvent& event);
+    void onCanvasInput(const CanvasEvent& event);
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
     void checkEscape();

@@ -45,11 +45,10 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
     if (picture && !(whole && allShown && canvas.drawPictureKeepingView(*picture, shown.zoom)))
         canvas.drawPicture(*picture, area);
     // At zoom 1 the frame is inverted into the buffer itself.
-    if (!view.frame || shown.zoom != Zoom{}) return present();
-    startDrawing(canvas.output(area, present));
-    setDrawingMode(Xor | Outlined);
-    drawBox(state.brushX - area.left, state.brushY - area.top, span, span, kWhite);
-    stopDrawing();
+    if (view.frame && shown.zoom == Zoom{})
+        drawBox(canvas.output(area), state.brushX - area.left, state.brushY - area.top, span, span,
+                kWhite, Xor | Outlined);
+    present();
 }
 
 void Shell::redrawCanvas() { repaint({0, 0, canvas.width(), canvas.height()}, false); }

@@ -87,15 +87,11 @@ const std::uint32_t* CanvasBuffer::keptView(Zoom zoom) const {
     return viewZoom_ == zoom ? view_.data() : nullptr;
 }
 
-DrawingTarget CanvasBuffer::output(std::function<void()> present) {
-    return output({0, 0, pixels_.width, pixels_.height}, std::move(present));
-}
+DrawingTarget CanvasBuffer::output() { return output({0, 0, pixels_.width, pixels_.height}); }
 
-DrawingTarget CanvasBuffer::output(const PixelRect& area, std::function<void()> present) {
+DrawingTarget CanvasBuffer::output(const PixelRect& area) {
     viewZoom_.reset();
-    DrawingTarget target = targetOn(area);
-    target.present = std::move(present);
-    return target;
+    return targetOn(area);
 }
 
 DrawingTarget CanvasBuffer::targetOn(const PixelRect& area) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,13 +48,14 @@ public:
     // pixels may have changed since (any output() or resize).
     const std::uint32_t* keptView(Zoom zoom) const;
 
-    // A drawing target on the buffer whose stopDrawing runs `present`.
-    DrawingTarget output(std::function<void()> present);
+    // A drawing target on the buffer. What is drawn there reaches the screen
+    // only when the caller shows it.
+    DrawingTarget output();
     // The same on the part `area` of the buffer, which must lie within it:
     // its (0, 0) is the area's top-left pixel and drawing is clipped to it,
     // so drawing there gives the area's pixels of the same drawing made on
     // the whole buffer.
-    DrawingTarget output(const PixelRect& area, std::function<void()> present);
+    DrawingTarget output(const PixelRect& area);
 
 private:
     // output(area) without dropping the kept view.

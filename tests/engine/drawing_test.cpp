@@ -109,16 +109,6 @@ TEST(DrawingTest, NothingHappensWithoutAnOpenContext) {
     stopDrawing();  // no context: harmless
 }
 
-TEST(DrawingTest, StopDrawingPresentsTheTargetOnce) {
-    Image image = filled(2, 2, 24, 0);
-    int presented = 0;
-    DrawingTarget target{image.pixels.data(), 2, 2, 3, image.pitch(), [&] { ++presented; }};
-    ASSERT_TRUE(startDrawing(target));
-    stopDrawing();
-    stopDrawing();
-    EXPECT_EQ(presented, 1);
-}
-
 struct DrawImageCase {
     const char* name;
     int x, y;
@@ -205,7 +195,7 @@ TEST(DrawingTest, DrawOnlyPicturesBlendByTheirAlphaAndHaveNoOutput) {
     EXPECT_EQ(store.image(0)->depth, 8);
 
     Image canvas = filled(4, 2, 24, kWhite);
-    ASSERT_TRUE(startDrawing(DrawingTarget{canvas.pixels.data(), 4, 2, 3, canvas.pitch(), {}}));
+    ASSERT_TRUE(startDrawing(DrawingTarget{canvas.pixels.data(), 4, 2, 3, canvas.pitch()}));
     drawImage(imageRef(store, 0), 0, 0);
     stopDrawing();
     EXPECT_EQ(colourAt(canvas, 0, 0), rgb(30, 20, 10));

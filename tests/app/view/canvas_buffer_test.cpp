@@ -31,7 +31,7 @@ TEST(CanvasBufferTest, ResizeKeepsTheTopLeftAndWhitensTheRest) {
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < width; ++x) plotAt(x, y, positionColour(x, y));
         stopDrawing();
-        startDrawing(canvas.output(nullptr));
+        startDrawing(canvas.output());
         drawImage(imageRef(store, 0), 0, 0);
         stopDrawing();
 
@@ -115,7 +115,7 @@ TEST(CanvasBufferTest, AnyChangeToThePixelsDropsTheKeptView) {
     CanvasBuffer canvas(64, 48);
     ASSERT_TRUE(canvas.drawPictureKeepingView(picture, quarter));
     EXPECT_EQ(canvas.keptView({1, 2}), nullptr);
-    startDrawing(canvas.output(nullptr));
+    startDrawing(canvas.output());
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) plotAt(x, y, rgb(0, 0, 0));
     stopDrawing();

@@ -14,7 +14,7 @@ namespace {
 template <typename ColourOf>
 CanvasBuffer bufferOf(int width, int height, ColourOf colour) {
     CanvasBuffer canvas(width, height);
-    startDrawing(canvas.output(nullptr));
+    startDrawing(canvas.output());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) plotAt(x, y, colour(x, y));
     stopDrawing();
