@@ -11,9 +11,16 @@
 // search, recogniser or detector set-up included.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
+#include <map>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/codecs/image_reader.h"
 #include "engine/resample/resize.h"
@@ -68,6 +75,75 @@ void BM_FindText1920x1080(benchmark::State& state) {
     state.counters["boxes"] = double(found);
 }
 BENCHMARK(BM_FindText1920x1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The lines of the screenshot as the finder matches them: every word read,
+// joined by spaces in rows of words whose tops lie within a few pixels.
+std::vector<std::string> linesOf(const Image& picture) {
+    std::map<int, std::vector<std::pair<int, std::string>>> rows;
+    for (const FoundBox& word : findText(picture, TextPattern()).boxes) {
+        auto row = rows.lower_bound(word.box.top - 4);
+        if (row == rows.end() || row->first > word.box.top + 4)
+            row = rows.emplace(word.box.top, std::vector<std::pair<int, std::string>>{}).first;
+        row->second.emplace_back(word.box.left, word.text);
+    }
+    std::vector<std::string> lines;
+    for (auto& [top, words] : rows) {
+        std::sort(words.begin(), words.end());
+        std::string line;
+        for (const auto& word : words) line += (line.empty() ? "" : " ") + word.second;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Matching every line of the screenshot, to set beside BM_FindText1920x1080:
+// the reading is what costs.
+void BM_MatchEveryLine1920x1080(benchmark::State& state, const char* word) {
+    const std::optional<Image> picture = loaded(screenshotPath);
+    if (!picture) {
+        state.SkipWithError("give the screenshot of bench/make_screenshot.py as the argument");
+        return;
+    }
+    const std::vector<std::string> lines = linesOf(*picture);
+    const TextPattern pattern = parseTextPattern(word).pattern;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::string& line : lines) found += pattern.matchesIn(line).size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["lines"] = double(lines.size());
+    state.counters["matches"] = double(found);
+}
+BENCHMARK_CAPTURE(BM_MatchEveryLine1920x1080, presets, "email,phone,url,number,iban")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MatchEveryLine1920x1080, user_pattern, "(invoice|order) ?#?[0-9]{4,}|j(ane)? ?doe")
+    ->Unit(benchmark::kMicrosecond);
+
+// From a stop request to the search's return, the request made half a
+// second into the reading of the screenshot: what a window that quits or
+// searches again waits for.
+void BM_StopTextReading1920x1080(benchmark::State& state) {
+    const std::optional<Image> picture = loaded(screenshotPath);
+    if (!picture) {
+        state.SkipWithError("give the screenshot of bench/make_screenshot.py as the argument");
+        return;
+    }
+    const TextPattern pattern = parseTextPattern("email,phone").pattern;
+    for (auto _ : state) {
+        std::stop_source stop;
+        auto search = std::async(std::launch::async,
+                                 [&] { return findText(*picture, pattern, stop.get_token()); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto asked = std::chrono::steady_clock::now();
+        stop.request_stop();
+        const Findings findings = search.get();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        if (findings.error != kSearchStopped) state.SkipWithError("the reading ended before the stop");
+    }
+}
+BENCHMARK(BM_StopTextReading1920x1080)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace tessary

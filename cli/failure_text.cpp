@@ -20,6 +20,12 @@ std::string failureText(const FileFailure& failure) {
             return "not a regular file";
         case FailureReason::TooLarge:
             if (failure.width == 0) return "too large: " + std::to_string(failure.fileBytes) + " bytes";
+            // Within the limits, yet its scans would need more memory than any
+            // picture of its size may take (a progressive JPEG's coefficients).
+            if (failure.width <= kMaxImageSide && failure.height <= kMaxImageSide &&
+                failure.width * failure.height <= kMaxImagePixels)
+                return "too large to decode in several scans: " + std::to_string(failure.width) +
+                       "x" + std::to_string(failure.height);
             return "too large: " + std::to_string(failure.width) + "x" +
                    std::to_string(failure.height) + ", over the limit of " +
                    std::to_string(kMaxImageSide) + " pixels a side and " +

@@ -75,6 +75,21 @@ void makeOpaqueIfAlphaUnused(Image& image) {
 
 }  // namespace
 
+std::uint64_t bmpBytesNeeded(const std::uint8_t* head, std::size_t available) {
+    DibFormat format;
+    if (available < kFileHeaderSize || head[0] != 'B' || head[1] != 'M' ||
+        !parseDibHeader(head + kFileHeaderSize, available - kFileHeaderSize, format))
+        return 0;
+    const std::uint64_t width = std::uint64_t(std::max<std::int64_t>(format.width, 0));
+    const std::uint64_t rows = std::uint64_t(format.rows());
+    const bool runLengths = format.compression == DibRle8 || format.compression == DibRle4;
+    const std::uint64_t data = runLengths ? rows * (2 * width + 2) + 2
+                                          : std::uint64_t(std::max<std::int64_t>(format.stride(), 0)) * rows;
+    const std::uint64_t palette = kFileHeaderSize + format.paletteOffset +
+                                  std::uint64_t(format.paletteSize()) * format.paletteEntrySize;
+    return std::max<std::uint64_t>(readLe32(head + 10) + data, palette);
+}
+
 std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size, FileFailure* refusal) {
     if (size < kFileHeaderSize || bytes[0] != 'B' || bytes[1] != 'M') return std::nullopt;
     const std::uint8_t* dib = bytes + kFileHeaderSize;

@@ -19,4 +19,11 @@ namespace tessary {
 std::optional<Image> readBmp(const std::uint8_t* bytes, std::size_t size,
                              FileFailure* refusal = nullptr);
 
+// The most bytes the BMP whose first `available` bytes are `head` can use:
+// its pixel data's offset and the largest data its rows may take (run-length
+// rows at most two bytes a pixel), or its colour table's end if that is
+// later. 0 when the header can't be read from those bytes. Bytes beyond
+// need not be read: a file claiming a small picture is not read whole.
+std::uint64_t bmpBytesNeeded(const std::uint8_t* head, std::size_t available);
+
 }  // namespace tessary

@@ -61,6 +61,9 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
 constexpr std::uint64_t kMaxFileBytes =
     std::uint64_t(kMaxImagePixels) * 8 + (std::uint64_t(64) << 20);
 
+// A BMP's file header and its longest DIB header with the masks after it.
+constexpr std::size_t kBmpHeadBytes = 14 + 124 + 16;
+
 // Reads exactly `size` bytes unless the file ends or fails first; a file
 // that ends early leaves errno 0, as nothing refused the read.
 bool readFully(int fd, std::uint8_t* target, std::size_t size) {
@@ -128,23 +131,27 @@ bool loadImage(ImageStore& store, int slot, const std::string& path, FileFailure
                                                    : FailureReason::NotRegularFile);
         return false;
     }
-    const std::uint64_t size = std::uint64_t(file.st_size);
+    std::uint64_t size = std::uint64_t(file.st_size);
     if (size > kMaxFileBytes || size > std::numeric_limits<std::size_t>::max()) {
         noteFailure(refusal, FailureReason::TooLarge);
         if (refusal) refusal->fileBytes = size;
         return false;
     }
-    std::uint8_t head[kSignatureBytes];
-    const std::size_t headSize = std::min<std::size_t>(std::size_t(size), kSignatureBytes);
+    // Enough for any BMP header with its bit-field masks.
+    std::uint8_t head[kBmpHeadBytes];
+    const std::size_t headSize = std::min<std::size_t>(std::size_t(size), kBmpHeadBytes);
     if (!readFully(fd, head, headSize)) {
         noteSystemError(refusal, errno);
         return false;
     }
-    if (!mayBePicture(head, headSize)) {
+    if (!mayBePicture(head, std::min(headSize, kSignatureBytes))) {
         store.clear(slot);
         noteFailure(refusal, FailureReason::NotAPicture);
         return false;
     }
+    // A BMP says how much it holds: what lies past that is never read.
+    if (const std::uint64_t needed = bmpBytesNeeded(head, headSize); needed != 0)
+        size = std::max<std::uint64_t>(std::min(size, needed), headSize);
     // From the pictures' allocator: the file of a large picture is about as
     // large, and its pages come zeroed without a pass that writes them.
     PixelBuffer bytes;

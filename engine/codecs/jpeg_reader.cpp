@@ -29,6 +29,10 @@ namespace {
 constexpr std::int64_t kBlockVisit = 16;
 constexpr std::int64_t kBlockOutput = 64;
 constexpr std::int64_t kScanWorkFactor = 4;
+// A small picture may have many scans and still cost next to nothing: this
+// much work (a few milliseconds) is allowed whatever the size, so a valid
+// file of 97 scans of 16x16 pixels loads.
+constexpr std::int64_t kScanWorkSpare = std::int64_t(1) << 22;
 
 // The library's own memory (a progressive file's coefficients are its
 // largest part) may take what the picture could take at 32 bits on top of
@@ -142,7 +146,39 @@ std::int64_t allowedScanWork(j_decompress_ptr decoder) {
         const jpeg_component_info& component = decoder->comp_info[c];
         blocks += std::int64_t(component.width_in_blocks) * component.height_in_blocks;
     }
-    return blocks * (kScanWorkFactor * (64 + kBlockVisit + kBlockOutput) - kBlockOutput);
+    return blocks * (kScanWorkFactor * (64 + kBlockVisit + kBlockOutput) - kBlockOutput) +
+           kScanWorkSpare;
+}
+
+// A file of several scans (every progressive one) keeps the coefficients of
+// all its blocks until its last scan, two bytes for each of a block's 64:
+// twice a 4:4:4 picture's own bytes. Together with the picture and the file
+// they must stay within what any picture may take while it is read, 2.5
+// times its bytes and 64 MB.
+bool coefficientsFit(j_decompress_ptr decoder, std::int64_t fileBytes, FileFailure* refusal) {
+    if (!jpeg_has_multiple_scans(decoder)) return true;
+    std::int64_t coefficients = 0;
+    for (int c = 0; c < decoder->num_components; ++c) {
+        const jpeg_component_info& component = decoder->comp_info[c];
+        const std::int64_t across = (std::int64_t(component.width_in_blocks) +
+                                     component.h_samp_factor - 1) / component.h_samp_factor *
+                                    component.h_samp_factor;
+        const std::int64_t down = (std::int64_t(component.height_in_blocks) +
+                                   component.v_samp_factor - 1) / component.v_samp_factor *
+                                  component.v_samp_factor;
+        coefficients += across * down * std::int64_t(sizeof(JBLOCK));
+    }
+    const std::int64_t picture =
+        std::int64_t(decoder->image_width) * decoder->image_height * 3;
+    if (picture + coefficients + fileBytes + kLibraryBytesSpare <=
+        picture * 5 / 2 + (std::int64_t(64) << 20))
+        return true;
+    if (refusal && refusal->reason == FailureReason::Unknown) {
+        refusal->reason = FailureReason::TooLarge;
+        refusal->width = decoder->image_width;
+        refusal->height = decoder->image_height;
+    }
+    return false;
 }
 
 J_COLOR_SPACE outputSpaceFor(J_COLOR_SPACE fileSpace) {
@@ -182,6 +218,7 @@ bool startDecoding(JpegState* state, const std::uint8_t* bytes, std::size_t size
     const J_COLOR_SPACE output = outputSpaceFor(decoder->jpeg_color_space);
     if (output == JCS_UNKNOWN) return false;
     if (!pictureSizeFits(decoder->image_width, decoder->image_height, refusal)) return false;
+    if (!coefficientsFit(decoder, std::int64_t(size), refusal)) return false;
     const std::int64_t pixels = std::int64_t(decoder->image_width) * decoder->image_height;
     decoder->mem->max_memory_to_use =
         long(std::max<std::int64_t>(pixels * kLibraryBytesPerPixel - std::int64_t(size), 0) +

@@ -7,7 +7,7 @@ and things that are no picture file at all.
 
 Each is made here, not checked in: what it attacks is plain from the code.
 --large adds pictures at the very edge of the budget, worth their time only
-when measuring. --pictures-only leaves out the FIFO and the 4 GB sparse
+when measuring. --pictures-only leaves out the FIFO and the 2 and 4 GB sparse
 file, which are no input for a fuzzer."""
 import os
 import struct
@@ -112,6 +112,40 @@ def jpeg_many_scans(width, height, scans):
     return jpeg_tables(True, width, height, 1) + huff + scan * scans + b'\xFF\xD9'
 
 
+def jpeg_progressive_color(width, height):
+    """A progressive 4:4:4 colour JPEG with one DC scan of no data: a few
+    hundred bytes that would make the decoder keep two bytes for each
+    coefficient of every block of the claimed picture."""
+    huff = jpeg_segment(0xC4, b'\x00' + bytes([1] + [0] * 15) + b'\x00')
+    scan = jpeg_segment(0xDA, b'\x03' + b''.join(bytes([i + 1, 0]) for i in range(3)) +
+                        b'\x00\x00\x00')
+    return jpeg_tables(True, width, height, 3) + huff + scan + b'\xFF\xD9'
+
+
+def jpeg_small_many_scans():
+    """A valid progressive 16x16 gray JPEG of 97 scans, every coefficient
+    zero: the DC by successive approximation (1 + 13 scans), each AC
+    coefficient in a scan of its own (63), and the first 20 of them refined
+    once (20). Each scan codes four blocks in one byte."""
+    huff = jpeg_segment(0xC4, b'\x00' + bytes([1] + [0] * 15) + b'\x00' +
+                        b'\x10' + bytes([1] + [0] * 15) + b'\x00')
+
+    def scan(first, last, high, low):
+        return jpeg_segment(0xDA, b'\x01\x01\x00' + bytes([first, last, high << 4 | low])) + \
+            b'\x0F'
+    scans = [scan(0, 0, 0, 13)] + [scan(0, 0, a + 1, a) for a in range(12, -1, -1)]
+    scans += [scan(k, k, 0, 1 if k <= 20 else 0) for k in range(1, 64)]
+    scans += [scan(k, k, 1, 0) for k in range(1, 21)]
+    assert len(scans) == 97
+    return jpeg_tables(True, 16, 16, 1) + huff + b''.join(scans) + b'\xFF\xD9'
+
+
+def bmp_1x1():
+    """A whole 24-bit BMP of one pixel."""
+    return struct.pack('<2sIHHI', b'BM', 58, 0, 0, 54) + \
+        struct.pack('<IiiHHIIiiII', 40, 1, 1, 1, 24, 0, 4, 2835, 2835, 0, 0) + b'\x10\x20\x30\x00'
+
+
 def icon_with(entry, kind=1):
     """An icon (kind 1) or cursor (kind 2) file of one entry."""
     directory = struct.pack('<HHH', 0, kind, 1)
@@ -128,6 +162,8 @@ def files(large):
     yield 'header-huge.jpg', jpeg_header_only(HUGE, HUGE)
     yield 'header-within.jpg', jpeg_header_only(4096, 4096)
     yield 'scans-999.jpg', jpeg_many_scans(WITHIN, WITHIN, 999)
+    yield 'progressive-444-within.jpg', jpeg_progressive_color(WITHIN, WITHIN)
+    yield 'scans-97-16x16.jpg', jpeg_small_many_scans()
     yield 'png-entry-huge.ico', icon_with(png_zero_rows(HUGE, HUGE, 1, 0))
     yield 'png-entry-huge.cur', icon_with(png_truncated(HUGE, HUGE), kind=2)
     if large:
@@ -147,6 +183,10 @@ def main():
     # No picture at all, with nothing in its first bytes that any reader knows.
     with open(os.path.join(folder, 'zeros-4gib.bmp'), 'wb') as out:
         out.truncate(4 << 30)
+    # A one-pixel BMP and 2 GB after it that no pixel needs.
+    with open(os.path.join(folder, '1x1-in-2gib.bmp'), 'wb') as out:
+        out.write(bmp_1x1())
+        out.truncate(2 << 30)
     fifo = os.path.join(folder, 'fifo.png')
     if not os.path.exists(fifo):
         os.mkfifo(fifo)

@@ -22,9 +22,11 @@ constexpr std::int64_t kEnlargeUpTo = 1000 * 750;
 constexpr std::int64_t kSearchAtMost = 2'500'000;
 
 Findings searchWith(const Image& picture,
-                      const std::function<dlib::frontal_face_detector&()>& detectorFor) {
+                    const std::function<dlib::frontal_face_detector&()>& detectorFor,
+                    std::stop_token stop) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
+    if (stop.stop_requested()) return {{}, kSearchStopped};
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
         const GrayPlane plane =
@@ -34,8 +36,10 @@ Findings searchWith(const Image& picture,
         dlib::array2d<unsigned char> image(plane.height, plane.width);
         for (int y = 0; y < plane.height; ++y)
             std::copy_n(plane.row(y), plane.width, &image[y][0]);
+        if (stop.stop_requested()) return {{}, kSearchStopped};
         std::vector<dlib::rect_detection> found;
         detectorFor()(image, found);
+        if (stop.stop_requested()) return {{}, kSearchStopped};
         for (const dlib::rect_detection& face : found) {
             const dlib::rectangle& r = face.rect;
             const double scale = double(plane.reduction) / plane.enlargement;
@@ -63,18 +67,21 @@ struct FaceDetector::Loaded {
 FaceDetector::FaceDetector() = default;
 FaceDetector::~FaceDetector() = default;
 
-Findings findFaces(const Image& picture) {
+Findings findFaces(const Image& picture, std::stop_token stop) {
     std::optional<dlib::frontal_face_detector> detector;
-    return searchWith(picture, [&]() -> dlib::frontal_face_detector& {
-        return detector.emplace(dlib::get_frontal_face_detector());
-    });
+    return searchWith(
+        picture,
+        [&]() -> dlib::frontal_face_detector& {
+            return detector.emplace(dlib::get_frontal_face_detector());
+        },
+        stop);
 }
 
 Findings findFaces(const Image& picture, FaceDetector& detector) {
     return searchWith(picture, [&]() -> dlib::frontal_face_detector& {
         if (!detector.loaded_) detector.loaded_ = std::make_unique<FaceDetector::Loaded>();
         return detector.loaded_->detector;
-    });
+    }, {});
 }
 
 }  // namespace tessary

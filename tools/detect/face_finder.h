@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 
 #include "engine/image.h"
 #include "tools/detect/findings.h"
@@ -13,11 +14,12 @@ namespace tessary {
 // down to some 40 pixels across; larger ones are searched at a reduced size,
 // the boxes mapped back, and find faces down to about a twelfth of the
 // picture's height. Faces turned far from the camera and covered faces are
-// missed. Finding nothing is no error.
+// missed. Finding nothing is no error. A request on `stop` ends the search
+// with kSearchStopped, checked between the steps of the search.
 //
 // Thread-safe: each call uses a detector of its own, so calls may run at once
 // on different threads. The picture must not change while a call reads it.
-Findings findFaces(const Image& picture);
+Findings findFaces(const Image& picture, std::stop_token stop = {});
 
 // A detector kept from one search to the next, for a thread that searches
 // many pictures in turn (a batch worker), with the same boxes as the one-off

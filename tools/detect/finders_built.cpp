@@ -1,6 +1,10 @@
 #include "tools/detect/finders_built.h"
 
+#include "tools/detect/findings.h"
+
 namespace tessary {
+
+const char kSearchStopped[] = "the search was stopped";
 
 const char kFindersNotBuilt[] = "built without text and face finding (Tesseract and dlib)";
 

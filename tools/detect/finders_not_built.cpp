@@ -13,12 +13,12 @@ struct FaceDetector::Loaded {};
 FaceDetector::FaceDetector() = default;
 FaceDetector::~FaceDetector() = default;
 
-Findings findText(const Image&, const TextPattern&) { return {{}, kFindersNotBuilt}; }
+Findings findText(const Image&, const TextPattern&, std::stop_token) { return {{}, kFindersNotBuilt}; }
 Findings findText(const Image&, const TextPattern&, TextReaders&) {
     return {{}, kFindersNotBuilt};
 }
 
-Findings findFaces(const Image&) { return {{}, kFindersNotBuilt}; }
+Findings findFaces(const Image&, std::stop_token) { return {{}, kFindersNotBuilt}; }
 Findings findFaces(const Image&, FaceDetector&) { return {{}, kFindersNotBuilt}; }
 
 }  // namespace tessary

@@ -14,4 +14,8 @@ struct Findings {
     std::string error;  // one line when the search could not run; boxes are empty then
 };
 
+// The error of a search stopped through its stop token: nobody waits for
+// its boxes any more.
+extern const char kSearchStopped[];
+
 }  // namespace tessary

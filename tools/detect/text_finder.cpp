@@ -1,10 +1,13 @@
 #include "tools/detect/text_finder.h"
 
 #include <dlfcn.h>
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -48,13 +51,32 @@ void keepOpenMpToThisThread() {
 
 // Where Tesseract's messages go is one parameter for the whole process,
 // set once before any recogniser starts; recognisers then start in
-// parallel, which Tesseract allows for separate instances.
+// parallel, which Tesseract allows for separate instances. Leptonica, which
+// Tesseract reads pictures with, reports to standard error on its own (box
+// clipping on a successful run among them): those are dropped too.
 void silenceTesseract() {
     static std::once_flag once;
     std::call_once(once, [] {
+        leptSetStderrHandler([](const char*) {});
+        setMsgSeverity(L_SEVERITY_NONE);
         tesseract::TessBaseAPI api;
         api.SetVariable("debug_file", "/dev/null");
     });
+}
+
+using Clock = std::chrono::steady_clock;
+
+// What a recogniser asks between words whether to go on: not once the
+// search is stopped, nor past the reading's deadline.
+struct ReadingLimits {
+    std::stop_token stop;
+    Clock::time_point deadline;
+
+    bool over() const { return stop.stop_requested() || Clock::now() > deadline; }
+};
+
+bool cancelReading(void* limits, int /*words*/) {
+    return static_cast<const ReadingLimits*>(limits)->over();
 }
 
 // Lines up to this many plane pixels tall are read whole by one band or
@@ -103,14 +125,19 @@ bool startRecogniser(tesseract::TessBaseAPI& api) {
 }
 
 // Reads one band with a started recogniser, and leaves it ready for the next.
-BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band band) {
+BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band band,
+                     const ReadingLimits& limits) {
     const int top = band.top;
     BandReading reading;
+    if (limits.over()) return reading;
     api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
     api.SetSourceResolution(300);
-    if (api.Recognize(nullptr) != 0) {
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = cancelReading;
+    monitor.cancel_this = const_cast<ReadingLimits*>(&limits);
+    if (api.Recognize(&monitor) != 0 || limits.over()) {
         api.Clear();
-        reading.error = "the text could not be read";
+        if (!limits.over()) reading.error = "the text could not be read";
         return reading;
     }
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
@@ -142,11 +169,12 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band b
 }
 
 // A band read by a recogniser made for it alone, on a thread of its own.
-BandReading readBandAlone(const GrayPlane& plane, Band band) {
+BandReading readBandAlone(const GrayPlane& plane, Band band, const ReadingLimits& limits) {
+    if (limits.over()) return {};
     keepOpenMpToThisThread();
     tesseract::TessBaseAPI api;
     if (!startRecogniser(api)) return {{}, kNoLanguageData};
-    BandReading reading = readBand(api, plane, band);
+    BandReading reading = readBand(api, plane, band, limits);
     api.End();
     return reading;
 }
@@ -205,15 +233,26 @@ GrayPlane planeToRead(const Image& picture) {
 // Reads the bands of the picture's plane with `readAll` and matches the
 // lines read, band by band in order.
 template <class ReadAll>
-Findings searchWith(const Image& picture, const TextPattern& pattern, ReadAll readAll) {
+Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_token stop,
+                    ReadAll readAll) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
+    const ReadingLimits limits{stop, Clock::now() + std::chrono::seconds(kTextReadingSeconds)};
     try {
         const GrayPlane plane = planeToRead(picture);
-        for (const BandReading& read : readAll(plane, bandsOf(plane))) {
+        for (const BandReading& read : readAll(plane, bandsOf(plane), limits)) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
-            for (const Line& line : read.lines) matchLine(line, pattern, plane, picture, search.boxes);
+            for (const Line& line : read.lines) {
+                if (stop.stop_requested()) break;
+                matchLine(line, pattern, plane, picture, search.boxes);
+            }
         }
+        if (stop.stop_requested())
+            search.error = kSearchStopped;
+        else if (limits.over())
+            search.error = "reading the text took over " + std::to_string(kTextReadingSeconds) +
+                           " seconds and was stopped (a picture of noise, or packed with more "
+                           "text than a screen holds)";
     } catch (const std::bad_alloc&) {
         search.error = "not enough memory to read the text";
     } catch (const std::system_error&) {
@@ -236,11 +275,13 @@ TextReaders::TextReaders(int threads) : loaded_(std::make_unique<Loaded>()) {
 
 TextReaders::~TextReaders() = default;
 
-Findings findText(const Image& picture, const TextPattern& pattern) {
-    return searchWith(picture, pattern, [](const GrayPlane& plane, const std::vector<Band>& bands) {
+Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop) {
+    return searchWith(picture, pattern, stop, [](const GrayPlane& plane, const std::vector<Band>& bands,
+                                                 const ReadingLimits& limits) {
         std::vector<std::future<BandReading>> readings;
         for (const Band& band : bands)
-            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane), band));
+            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane), band,
+                                          std::cref(limits)));
         std::vector<BandReading> read;
         for (auto& reading : readings) read.push_back(reading.get());
         return read;
@@ -249,7 +290,9 @@ Findings findText(const Image& picture, const TextPattern& pattern) {
 
 Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
     auto& recognisers = readers.loaded_->recognisers;
-    return searchWith(picture, pattern, [&](const GrayPlane& plane, const std::vector<Band>& bands) {
+    return searchWith(picture, pattern, {}, [&](const GrayPlane& plane,
+                                                const std::vector<Band>& bands,
+                                                const ReadingLimits& limits) {
         std::vector<BandReading> read(bands.size());
         const std::size_t threads = std::min(recognisers.size(), bands.size());
         // Thread t reads bands t, t + threads, ... with recogniser t.
@@ -261,7 +304,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, TextReaders&
                 if (startRecogniser(*started)) recogniser = std::move(started);
             }
             for (std::size_t b = t; b < bands.size(); b += threads)
-                read[b] = recogniser ? readBand(*recogniser, plane, bands[b])
+                read[b] = recogniser ? readBand(*recogniser, plane, bands[b], limits)
                                      : BandReading{{}, kNoLanguageData};
         };
         std::vector<std::future<void>> others;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <stop_token>
+
 #include "engine/image.h"
 #include "tools/detect/findings.h"
 #include "tools/detect/text_pattern.h"
@@ -14,10 +16,18 @@ namespace tessary {
 // picture, roughly top to bottom and left to right in each line. Pictures larger than a screen or two are read at a reduced size
 // and the boxes mapped back. Finding nothing is no error.
 //
+// A reading that goes on past kTextReadingSeconds (a picture of noise, or
+// one packed with text beyond any screen) is stopped and reported as such,
+// rather than keeping a caller waiting for minutes. A request on `stop` ends
+// the search with kSearchStopped, checked between bands, lines and words
+// (not during a band's layout analysis, which Tesseract can't break off).
+// Nothing the libraries say reaches standard error.
+//
 // Thread-safe: each call makes and ends its own recogniser, so calls may run
 // at once on different threads, off the window's event thread. The picture
 // must not change while a call reads it.
-Findings findText(const Image& picture, const TextPattern& pattern);
+constexpr int kTextReadingSeconds = 60;
+Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop = {});
 
 // Recognisers kept loaded from one search to the next, for a thread that
 // reads many pictures in turn (a batch worker): loading the language data
