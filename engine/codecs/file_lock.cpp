@@ -9,15 +9,20 @@
 
 namespace tessary {
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, Mode mode) {
     for (;;) {
         // O_NONBLOCK: opening a FIFO must not wait for a writer.
         const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) return;
         int locked;
         do {
-            locked = flock(fd, LOCK_EX);
+            locked = flock(fd, mode == DontWait ? LOCK_EX | LOCK_NB : LOCK_EX);
         } while (locked != 0 && errno == EINTR);
+        if (locked != 0 && errno == EWOULDBLOCK) {
+            busy_ = true;
+            close(fd);
+            return;
+        }
         struct stat held;
         struct stat named;
         if (locked != 0 || fstat(fd, &held) != 0) {

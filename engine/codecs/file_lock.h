@@ -13,16 +13,23 @@ namespace tessary {
 // it would without a lock.
 class FileLock {
 public:
-    explicit FileLock(const std::string& path);
+    // Wait: until the lock is free. DontWait: take it only if it is free now;
+    // otherwise held() is false and busy() true, so that a window can say so
+    // instead of freezing until another program is done.
+    enum Mode { Wait, DontWait };
+
+    explicit FileLock(const std::string& path, Mode mode = Wait);
     ~FileLock();
 
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     bool held() const { return fd_ >= 0; }
+    bool busy() const { return busy_; }
 
 private:
     int fd_ = -1;
+    bool busy_ = false;
 };
 
 }  // namespace tessary

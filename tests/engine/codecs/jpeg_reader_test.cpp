@@ -95,15 +95,18 @@ TEST_F(JpegReaderTest, DataEndingEarlyStillLoads) {
 }
 
 TEST_F(JpegReaderTest, ProgressiveFilesOfTooManyScansAreRefused) {
-    const auto samples = flatSamples(64, 64, {90});
+    // Large enough that the work any picture may take, whatever its size,
+    // is a small part of what its scans cost.
+    const auto samples = flatSamples(2048, 1024, {90});
     // The usual script of an encoder: six scans in all.
-    ASSERT_NE(decode(encodeJpeg(64, 64, JCS_GRAYSCALE, samples, JCS_GRAYSCALE, true)), nullptr);
+    ASSERT_NE(decode(encodeJpeg(2048, 1024, JCS_GRAYSCALE, samples, JCS_GRAYSCALE, true)), nullptr);
     // Each of the eleven bits the encoder allows for AC coefficients sent in a
     // scan of its own: twelve scans, each visiting every block for all 63.
     std::vector<jpeg_scan_info> bitByBit{{1, {0}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 10}};
     for (int bit = 10; bit >= 1; --bit) bitByBit.push_back({1, {0}, 1, 63, bit, bit - 1});
-    EXPECT_EQ(decode(encodeJpeg(64, 64, JCS_GRAYSCALE, samples, JCS_GRAYSCALE, true, &bitByBit)),
-              nullptr);
+    EXPECT_EQ(
+        decode(encodeJpeg(2048, 1024, JCS_GRAYSCALE, samples, JCS_GRAYSCALE, true, &bitByBit)),
+        nullptr);
 }
 
 TEST_F(JpegReaderTest, RefusesBrokenAndOversizedFiles) {
