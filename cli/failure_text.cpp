@@ -42,6 +42,8 @@ std::string failureText(const FileFailure& failure) {
             return "read-only";
         case FailureReason::DrawOnly:
             return "icons can be looked at but not edited or saved";
+        case FailureReason::ReadOnlyFormat:
+            return "GIF is read-only; save as .png";
         case FailureReason::SystemError:
             return std::strerror(failure.systemError);
     }

@@ -39,6 +39,7 @@ struct Image {
     std::int16_t height = 0;
     std::uint8_t depth = 24;      // bits per pixel of `pixels`: 24 or 32
     std::uint8_t fileDepth = 24;  // bits per pixel of the file it came from
+    bool fromLossyFile = false;   // that file's compression lost detail (JPEG, lossy WebP, HEIF)
     bool drawOnly = false;
 
     int bytesPerPixel() const { return drawOnly || depth == 32 ? 4 : 3; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fills the folder given with small pictures for the fuzzer to start from:
-# the PngSuite files where they are, and BMPs, icons and JPEGs of every kind
-# the readers know, written by ImageMagick.
+# the PngSuite files where they are, and BMPs, icons, JPEGs, TIFFs, WebPs,
+# GIFs, HEICs and AVIFs of every kind the readers know, written by
+# ImageMagick and the formats' own tools where they are installed.
 set -euo pipefail
 out=$1
 fixtures=${2:-}
@@ -35,3 +36,27 @@ convert "$src/colour.png" -quality 80 JPEG:"$out/baseline.jpg"
 convert "$src/colour.png" -quality 80 -interlace JPEG JPEG:"$out/progressive.jpg"
 convert "$src/colour.png" -colorspace Gray JPEG:"$out/gray.jpg"
 convert "$src/colour.png" -colorspace CMYK JPEG:"$out/cmyk.jpg"
+
+convert "$src/colour.png" -type truecolor -compress zip TIFF:"$out/rgb.tif"
+convert "$src/alpha.png" -compress lzw TIFF:"$out/rgba.tif"
+convert "$src/colour.png" -colorspace Gray -depth 16 TIFF:"$out/gray16.tif"
+convert "$src/colour.png" -monochrome -compress group4 TIFF:"$out/bilevel.tif"
+convert "$src/colour.png" -colors 16 -type palette TIFF:"$out/palette.tif"
+convert "$src/colour.png" -colorspace CMYK TIFF:"$out/cmyk.tif"
+convert "$src/colour.png" -define tiff:tile-geometry=16x16 TIFF:"$out/tiled.tif"
+convert "$src/colour.png" -compress jpeg TIFF:"$out/jpeg.tif"
+convert "$src/colour.png" -colors 200 GIF:"$out/colours.gif"
+convert "$src/alpha.png" -channel A -threshold 50% +channel -interlace GIF GIF:"$out/interlaced.gif"
+convert -delay 10 "$src/colour.png" "$src/alpha.png" GIF:"$out/animated.gif"
+if command -v cwebp >/dev/null; then
+    cwebp -quiet -q 80 "$src/colour.png" -o "$out/lossy.webp"
+    cwebp -quiet -lossless -exact "$src/alpha.png" -o "$out/lossless.webp"
+    cwebp -quiet -q 80 "$src/alpha.png" -o "$out/lossy-alpha.webp"
+    img2webp -q 80 "$src/colour.png" -lossless "$src/alpha.png" -o "$out/animated.webp" >/dev/null 2>&1
+fi
+if command -v heif-enc >/dev/null; then
+    heif-enc -q 50 "$src/colour.png" -o "$out/colour.heic" >/dev/null
+    heif-enc -q 50 "$src/alpha.png" -o "$out/alpha.heic" >/dev/null
+    # Debian 12's libaom aborts on 4:2:0 and 4:4:4 AVIF.
+    heif-enc -A -q 50 -p chroma=422 "$src/colour.png" -o "$out/colour.avif" >/dev/null
+fi

@@ -19,6 +19,7 @@ enum class FailureReason : std::uint8_t {
     DiskFull,
     ReadOnly,          // a file system mounted read-only
     DrawOnly,          // an icon or a cursor: shown, never edited or saved
+    ReadOnlyFormat,    // a name ending in .gif: GIF is read, never written
     SystemError,       // any other refusal of the system, in `systemError`
 };
 

@@ -4,6 +4,12 @@
 
 #include "engine/codecs/jpeg_reader.h"
 #include "engine/codecs/png_reader.h"
+#ifdef TESSARY_MORE_FORMATS
+#include "engine/codecs/gif_reader.h"
+#include "engine/codecs/heif_reader.h"
+#include "engine/codecs/tiff_reader.h"
+#include "engine/codecs/webp_reader.h"
+#endif
 #include "engine/image.h"
 
 namespace tessary {
@@ -28,6 +34,16 @@ bool pictureSizeFits(std::int64_t width, std::int64_t height, FileFailure* refus
 std::span<const FormatReader* const> readerRegistry() {
     static const std::array<const FormatReader*, 2> readers{&jpegReader(), &pngReader()};
     return readers;
+}
+
+std::span<const FormatReader* const> moreReaders() {
+#ifdef TESSARY_MORE_FORMATS
+    static const std::array<const FormatReader*, 4> readers{&tiffReader(), &webpReader(),
+                                                            &gifReader(), &heifReader()};
+    return readers;
+#else
+    return {};
+#endif
 }
 
 }  // namespace tessary

@@ -21,6 +21,7 @@ struct ReaderContext {
     int height = 0;
     int depth = 0;      // of the buffer to create: 24 or 32
     int fileDepth = 0;  // what the writers save with by default
+    bool lossy = false;  // the file's compression lost detail: JPEG, lossy WebP, HEIF
     void* state = nullptr;  // the reader's own, from probe until release
     FileFailure* refusal = nullptr;  // where a reader may say why it refused, if set
 };
@@ -48,5 +49,9 @@ bool pictureSizeFits(std::int64_t width, std::int64_t height, FileFailure* refus
 // The readers the engine decodes with, in the order they are consulted:
 // JPEG, then PNG. The set is fixed, so nothing has to add them at start-up.
 std::span<const FormatReader* const> readerRegistry();
+
+// The readers consulted after those: TIFF, WebP, GIF and HEIF, in builds
+// with their libraries; none in others.
+std::span<const FormatReader* const> moreReaders();
 
 }  // namespace tessary

@@ -23,9 +23,17 @@ constexpr std::uint32_t formatCode(const char (&name)[5]) {
            std::uint32_t(std::uint8_t(name[2])) << 16 | std::uint32_t(std::uint8_t(name[3])) << 24;
 }
 constexpr std::uint32_t formatCode(ImageFormat format) {
-    return format == ImageFormat::Jpeg  ? formatCode("JPEG")
-           : format == ImageFormat::Png ? formatCode("PNG\0")
-                                        : formatCode("BMP\0");
+    switch (format) {
+        case ImageFormat::Jpeg: return formatCode("JPEG");
+        case ImageFormat::Png: return formatCode("PNG\0");
+        case ImageFormat::Webp: return formatCode("WEBP");
+        case ImageFormat::Tiff: return formatCode("TIFF");
+        case ImageFormat::Heic: return formatCode("HEIC");
+        case ImageFormat::Avif: return formatCode("AVIF");
+        case ImageFormat::Gif: return formatCode("GIF\0");
+        case ImageFormat::Bmp: break;
+    }
+    return formatCode("BMP\0");
 }
 
 struct FormatWriter {
@@ -37,6 +45,10 @@ struct FormatWriter {
 // The writers beside the engine's own BMP one: JPEG, then PNG. The set is
 // fixed, so nothing has to add them at start-up.
 std::span<const FormatWriter> writerRegistry();
+
+// The writers found after those: WebP, TIFF, HEIC and AVIF, in builds with
+// their libraries; none in others, and none for GIF in any.
+std::span<const FormatWriter> moreWriters();
 
 // Picks the writer, laying 32-bit rows over white for a writer or an output
 // depth that has no alpha.

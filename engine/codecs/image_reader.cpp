@@ -32,12 +32,15 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
     context.size = size;
     context.refusal = refusal;
     const FormatReader* accepted = nullptr;
-    for (const FormatReader* reader : readerRegistry()) {
-        context.state = nullptr;
-        if (reader->probe(context)) {
-            accepted = reader;
-            break;
+    for (const auto readers : {readerRegistry(), moreReaders()}) {
+        for (const FormatReader* reader : readers) {
+            context.state = nullptr;
+            if (reader->probe(context)) {
+                accepted = reader;
+                break;
+            }
         }
+        if (accepted) break;
     }
     if (!accepted) return std::nullopt;
     context.reader = accepted;
@@ -48,6 +51,7 @@ std::optional<Image> decodeWithLibraryReaders(const std::uint8_t* bytes, std::si
     }
     if (image) {
         image->fileDepth = std::uint8_t(context.fileDepth);
+        image->fromLossyFile = context.lossy;
         if (!accepted->readPixels(context, image->pixels.data(), image->pitch(), kBottomUp))
             image.reset();
     }
@@ -87,6 +91,17 @@ bool mayBePicture(const std::uint8_t* head, std::size_t size) {
         head[3] == 0)
         return true;
     if (size >= 2 && head[0] == 0xFF && head[1] == 0xD8) return true;
+#ifdef TESSARY_MORE_FORMATS
+    // TIFF and BigTIFF in either byte order, WebP, GIF, and HEIF or AVIF by
+    // the box of file type that starts an ISO media file.
+    if (size >= 4 && (std::memcmp(head, "II*\0", 4) == 0 || std::memcmp(head, "MM\0*", 4) == 0 ||
+                      std::memcmp(head, "II+\0", 4) == 0 || std::memcmp(head, "MM\0+", 4) == 0))
+        return true;
+    if (size >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0)
+        return true;
+    if (size >= 4 && std::memcmp(head, "GIF8", 4) == 0) return true;
+    if (size >= 12 && std::memcmp(head + 4, "ftyp", 4) == 0) return true;
+#endif
     return size >= 8 && std::memcmp(head, kPng, 8) == 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <new>
@@ -13,6 +12,11 @@
 #include "engine/codecs/format_writer.h"
 #include "engine/codecs/jpeg_writer.h"
 #include "engine/codecs/png_writer.h"
+#ifdef TESSARY_MORE_FORMATS
+#include "engine/codecs/heif_writer.h"
+#include "engine/codecs/tiff_writer.h"
+#include "engine/codecs/webp_writer.h"
+#endif
 
 namespace tessary {
 
@@ -24,15 +28,29 @@ std::span<const FormatWriter> writerRegistry() {
     return writers;
 }
 
+std::span<const FormatWriter> moreWriters() {
+#ifdef TESSARY_MORE_FORMATS
+    static constexpr std::array<FormatWriter, 4> writers{{
+        {formatCode(ImageFormat::Webp), writeWebp, writeWebp},
+        {formatCode(ImageFormat::Tiff), writeTiff, writeTiff},
+        {formatCode(ImageFormat::Heic), writeHeic, writeHeic},
+        {formatCode(ImageFormat::Avif), writeAvif, writeAvif},
+    }};
+    return writers;
+#else
+    return {};
+#endif
+}
+
 bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& rows,
                  int qualityLevel, int outputDepth) {
     if (format == ImageFormat::Bmp) return writeBmp(path, rows, qualityLevel, outputDepth);
 
-    const auto& writers = writerRegistry();
-    auto found = std::find_if(writers.begin(), writers.end(), [&](const FormatWriter& w) {
-        return w.code == formatCode(format);
-    });
-    if (found == writers.end()) return false;
+    const FormatWriter* found = nullptr;
+    for (const auto writers : {writerRegistry(), moreWriters()})
+        for (const FormatWriter& writer : writers)
+            if (!found && writer.code == formatCode(format)) found = &writer;
+    if (!found) return false;
     if (rows.depth == 24) return found->write24(path, rows, qualityLevel, outputDepth);
 
     // Alpha goes to a writer that can keep it, also for palette output, whose
@@ -60,11 +78,15 @@ bool encodeImage(const std::string& path, ImageFormat format, const StoredRows& 
 bool saveImage(const ImageStore& store, int slot, const std::string& path, ImageFormat format,
                int outputDepth, FileFailure* failure) {
     if (path.empty()) return false;
+    if (format == ImageFormat::Gif) {
+        noteFailure(failure, FailureReason::ReadOnlyFormat);
+        return false;
+    }
     const Image* image = store.image(slot);
     if (image && image->drawOnly) noteFailure(failure, FailureReason::DrawOnly);
     if (!image || image->drawOnly || image->pixels.empty()) return false;
     StoredRows rows{image->pixels.data(), image->width, image->height, image->pitch(),
-                    image->depth, kRowsBottomUp};
+                    image->depth, kRowsBottomUp | (image->fromLossyFile ? kRowsFromLossyFile : 0)};
     // The writers and the file replacement stop at the first failed call and
     // undo only with calls that succeed, so errno then still holds its cause.
     errno = 0;

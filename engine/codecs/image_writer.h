@@ -7,7 +7,8 @@
 
 namespace tessary {
 
-enum class ImageFormat { Bmp, Jpeg, Png };
+// Gif is never written: a GIF can be read, and a name ending in .gif is refused for saving.
+enum class ImageFormat { Bmp, Jpeg, Png, Webp, Tiff, Heic, Avif, Gif };
 
 // Writes the slot's picture at outputDepth bits per pixel (0: its fileDepth)
 // in the format given. The file at path is replaced only once the new one is

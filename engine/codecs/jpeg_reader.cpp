@@ -256,6 +256,7 @@ bool probeJpeg(ReaderContext& context) {
     context.height = int(swap ? state->decoder.output_width : state->decoder.output_height);
     context.depth = 24;
     context.fileDepth = 8 * state->decoder.out_color_components;
+    context.lossy = true;
     return true;
 }
 

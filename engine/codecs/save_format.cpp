@@ -31,6 +31,12 @@ ImageFormat saveFormatFor(const std::string& path) {
     const std::string extension = lowerAscii(extensionOf(path));
     if (extension == "jpg" || extension == "jpeg" || extension == "jpe") return ImageFormat::Jpeg;
     if (extension == "png") return ImageFormat::Png;
+    if (extension == "webp") return ImageFormat::Webp;
+    if (extension == "tif" || extension == "tiff") return ImageFormat::Tiff;
+    if (extension == "heic" || extension == "heif") return ImageFormat::Heic;
+    if (extension == "avif") return ImageFormat::Avif;
+    // Named so that it is refused: a file called .gif must not hold a BMP.
+    if (extension == "gif") return ImageFormat::Gif;
     return ImageFormat::Bmp;
 }
 

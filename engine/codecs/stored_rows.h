@@ -10,6 +10,9 @@ namespace tessary {
 // Bit of the flags word: stored row 0 is the bottom row of the picture, as in
 // every picture of the image store.
 constexpr unsigned kRowsBottomUp = 2;
+// Bit of the flags word: the picture came from a file whose compression lost
+// detail (JPEG, lossy WebP, HEIF), so a lossy WebP of it loses little more.
+constexpr unsigned kRowsFromLossyFile = 4;
 
 // Pixel rows handed to a writer, in the layout of engine/image.h.
 struct StoredRows {

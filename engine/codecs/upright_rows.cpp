@@ -1,26 +1,29 @@
 #include "engine/codecs/upright_rows.h"
 
+#include <cstring>
+
 #include "engine/image.h"
 
 namespace tessary {
 
 UprightRows::UprightRows(Orientation orientation, int storedWidth, int storedHeight,
-                         std::uint8_t* pixels, int pitch, bool bottomUp)
+                         std::uint8_t* pixels, int pitch, bool bottomUp, int bytesPerPixel)
     : orientation_(orientation),
       storedWidth_(storedWidth),
       storedHeight_(storedHeight),
       pixels_(pixels),
       pitch_(pitch),
       bottomUp_(bottomUp),
+      bytesPerPixel_(bytesPerPixel),
       uprightHeight_(swapsSides(orientation) ? storedWidth : storedHeight) {
     // One step right along a stored row moves left or right in the upright
     // picture (1 to 4), or up or down a row (5 to 8).
     const std::ptrdiff_t down = bottomUp ? -pitch_ : pitch_;
     switch (orientation) {
         case Orientation::AsStored:
-        case Orientation::Flip: step_ = 3; break;
+        case Orientation::Flip: step_ = bytesPerPixel; break;
         case Orientation::Mirror:
-        case Orientation::Rotate180: step_ = -3; break;
+        case Orientation::Rotate180: step_ = -bytesPerPixel; break;
         case Orientation::Transpose:
         case Orientation::Rotate90: step_ = down; break;
         case Orientation::Transverse:
@@ -30,10 +33,10 @@ UprightRows::UprightRows(Orientation orientation, int storedWidth, int storedHei
 
 std::uint8_t* UprightRows::pixelAt(int ux, int uy) const {
     const int stored = bottomUp_ ? Image::storedRowOf(uy, uprightHeight_) : uy;
-    return pixels_ + std::ptrdiff_t(stored) * pitch_ + std::ptrdiff_t(ux) * 3;
+    return pixels_ + std::ptrdiff_t(stored) * pitch_ + std::ptrdiff_t(ux) * bytesPerPixel_;
 }
 
-void UprightRows::place(const std::uint8_t* bgr, int sy) const {
+void UprightRows::placeRun(const std::uint8_t* pixels, int sx, int sy, int count) const {
     const int lastX = storedWidth_ - 1;
     const int lastY = storedHeight_ - 1;
     std::uint8_t* p = nullptr;  // where stored pixel (0, sy) goes
@@ -47,10 +50,10 @@ void UprightRows::place(const std::uint8_t* bgr, int sy) const {
         case Orientation::Transverse: p = pixelAt(lastY - sy, lastX); break;
         case Orientation::Rotate270: p = pixelAt(sy, lastX); break;
     }
-    for (int sx = 0; sx < storedWidth_; ++sx, bgr += 3) {
-        p[0] = bgr[0];
-        p[1] = bgr[1];
-        p[2] = bgr[2];
+    p += std::ptrdiff_t(sx) * step_;
+    const int end = sx + count;
+    for (; sx < end; ++sx, pixels += bytesPerPixel_) {
+        std::memcpy(p, pixels, std::size_t(bytesPerPixel_));
         // Not past the last pixel: the step would leave the buffer.
         if (sx < lastX) p += step_;
     }

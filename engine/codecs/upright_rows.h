@@ -7,9 +7,9 @@
 
 namespace tessary {
 
-// Puts a decoder's rows, in the order the file stores them, into a 24-bit
-// picture turned upright, one row at a time, so turning needs no second
-// copy of the picture. Stored pixel (sx, sy) of a storedWidth x storedHeight
+// Puts a decoder's rows, in the order the file stores them, into a 24- or
+// 32-bit picture turned upright, a row or a run of one at a time, so turning
+// needs no second copy of the picture. Stored pixel (sx, sy) of a storedWidth x storedHeight
 // picture lands at upright (ux, uy):
 //
 //   1 (sx, sy)                  5 (sy, sx)
@@ -21,12 +21,14 @@ namespace tessary {
 class UprightRows {
 public:
     // `pixels`, `pitch` and `bottomUp` describe the upright picture's buffer,
-    // which must hold the upright sides.
+    // which must hold the upright sides; bytesPerPixel is 3 or 4.
     UprightRows(Orientation orientation, int storedWidth, int storedHeight, std::uint8_t* pixels,
-                int pitch, bool bottomUp);
+                int pitch, bool bottomUp, int bytesPerPixel = 3);
 
-    // Stored row `sy`: storedWidth pixels of blue, green, red.
-    void place(const std::uint8_t* bgr, int sy) const;
+    // Stored row `sy`: storedWidth pixels of blue, green, red (and alpha).
+    void place(const std::uint8_t* bgr, int sy) const { placeRun(bgr, 0, sy, storedWidth_); }
+    // `count` pixels of stored row `sy` from stored column `sx` on: a tile's share of the row.
+    void placeRun(const std::uint8_t* pixels, int sx, int sy, int count) const;
 
 private:
     std::uint8_t* pixelAt(int ux, int uy) const;
@@ -37,6 +39,7 @@ private:
     std::uint8_t* pixels_;
     std::ptrdiff_t pitch_;
     bool bottomUp_;
+    int bytesPerPixel_;
     int uprightHeight_;
     std::ptrdiff_t step_;  // bytes between the places of two neighbouring stored pixels
 };

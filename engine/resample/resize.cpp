@@ -29,6 +29,7 @@ std::optional<Image> resized(const Image& source, int width, int height, ResizeM
     std::optional<Image> result = createImage(width, height, source.depth);
     if (!result || !fill(source, *result, mode)) return std::nullopt;
     result->fileDepth = source.fileDepth;
+    result->fromLossyFile = source.fromLossyFile;
     return result;
 }
 
@@ -51,6 +52,7 @@ std::optional<Image> grabbed(const Image& source, int x, int y, int width, int h
     std::optional<Image> result = createImage(width, height, source.depth);
     if (!result) return std::nullopt;
     result->fileDepth = source.fileDepth;
+    result->fromLossyFile = source.fromLossyFile;
 
     // The part of the rectangle inside the source; the rest stays zero. In
     // 64 bits, since x + width may pass the int range.

@@ -5,10 +5,11 @@ make_hostile_files.py writes, in a child process with a memory ceiling
 decoded within the memory a picture of its size may take, and must leave
 nothing behind.
 
-    hostile_input_test.py TESSARY_CLI FOLDER [--no-memory-ceiling]
+    hostile_input_test.py TESSARY_CLI FOLDER [--no-memory-ceiling] [--without-more-formats]
 
 AddressSanitizer reserves terabytes of address space, so sanitized builds
-run without the ceiling and keep only the time bound."""
+run without the ceiling and keep only the time bound; builds without the
+TIFF, WebP, GIF and HEIF readers skip those files."""
 import os
 import resource
 import subprocess
@@ -53,7 +54,21 @@ CASES = [
     ('fifo.png', False, 'not a regular file', REFUSAL_CEILING),
     ('rle8-within.bmp', True, None, picture_ceiling(4096, 4096)),
     ('header-within.jpg', True, None, picture_ceiling(4096, 4096)),
+    ('header-huge.tif', False, HUGE, REFUSAL_CEILING),
+    ('strips-4096.tif', True, None, picture_ceiling(4096, 4096)),
+    ('ifd-loop.tif', True, None, picture_ceiling(1, 1)),
+    ('canvas-huge.webp', False, HUGE, REFUSAL_CEILING),
+    ('frames-9999.webp', True, None, picture_ceiling(4096, 4096)),
+    ('chunk-past-end.webp', False, 'damaged', REFUSAL_CEILING),
+    ('screen-huge.gif', False, HUGE, REFUSAL_CEILING),
+    ('frame-past-screen.gif', False, HUGE.replace('32767x32767', '60000x60000'), REFUSAL_CEILING),
+    ('ispe-huge.heic', False, HUGE, REFUSAL_CEILING),
+    ('primary-missing.heic', False, 'damaged', REFUSAL_CEILING),
+    ('grid-of-itself.heic', False, 'damaged', REFUSAL_CEILING),
+    ('grid-4096-tiles.heic', False, 'damaged', picture_ceiling(16384, 16384)),
 ]
+# The formats that need libraries of their own, absent from builds without them.
+MORE_FORMATS = ('.tif', '.webp', '.gif', '.heic')
 
 
 def run(cli, source, output, ceiling):
@@ -68,10 +83,13 @@ def run(cli, source, output, ceiling):
 def main():
     cli, folder = sys.argv[1], sys.argv[2]
     ceilings = '--no-memory-ceiling' not in sys.argv[3:]
+    more_formats = '--without-more-formats' not in sys.argv[3:]
     sys.argv = [sys.argv[0], folder]
     make_hostile_files.main()
     failures = []
     for name, readable, reason, ceiling in CASES:
+        if name.endswith(MORE_FORMATS) and not more_formats:
+            continue
         source = os.path.join(folder, name)
         output = os.path.join(folder, 'out', name + '.png')
         os.makedirs(os.path.dirname(output), exist_ok=True)

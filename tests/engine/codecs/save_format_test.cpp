@@ -32,6 +32,14 @@ TEST(ExtensionTest, TextAfterTheLastFullStopOfTheLastComponent) {
         {"\"quoted.png\"", "png", ImageFormat::Png},
         {"", "", ImageFormat::Bmp},
         {"a", "", ImageFormat::Bmp},
+        {"web.WebP", "WebP", ImageFormat::Webp},
+        {"scan.tif", "tif", ImageFormat::Tiff},
+        {"scan.TIFF", "TIFF", ImageFormat::Tiff},
+        {"phone.heic", "heic", ImageFormat::Heic},
+        {"phone.HEIF", "HEIF", ImageFormat::Heic},
+        {"web.avif", "avif", ImageFormat::Avif},
+        {"anim.gif", "gif", ImageFormat::Gif},
+        {"scan.tiff.bak", "bak", ImageFormat::Bmp},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(extensionOf(c.path), c.extension) << c.path;
