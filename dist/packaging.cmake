@@ -8,8 +8,9 @@ set(CPACK_PACKAGE_CONTACT "Tessary developers <tessary@users.noreply.github.com>
 set(CPACK_PACKAGE_DESCRIPTION "\
 Tessary turns a whole picture, or the squares painted on it with the mouse,
 into a mosaic of flat-coloured blocks or into gray, and saves it back over the
-file. It reads BMP, JPEG, PNG and Windows icons and shows the picture pixel for
-pixel. tessary-cli runs the same operations on many pictures from scripts.")
+file. It reads BMP, JPEG, PNG, HEIC and AVIF from phones, WebP, TIFF, GIF
+and Windows icons and shows the picture pixel for pixel. tessary-cli runs the
+same operations on many pictures from scripts.")
 # Debian wants the licence beside every package, in its own machine-readable
 # form, where the package's name (not the project's) names the folder.
 configure_file(copyright.in copyright @ONLY)

@@ -36,13 +36,13 @@ options=$("$cli" --help | sed -nE 's/^ +(-[-a-z0-9]+).*/\1/p' | LC_ALL=C sort)
 valued=$("$cli" --help | sed -nE 's/^ +(-[-a-z0-9]+) [A-Z][A-Z,/]*( .*)?$/\1/p')
 
 rm -rf "$scratch" && mkdir -p "$scratch/folder" && cd "$scratch" || exit 1
-touch photo.jpg scan.PNG icon.ico old.bmp notes.txt
+touch photo.jpg scan.PNG icon.ico old.bmp notes.txt shot.HEIC scan.tif web.webp
 
 [ "$(candidates 'tessary-cli -')" = "$options" ] \
     || fail "'tessary-cli -' offers $(candidates 'tessary-cli -' | tr '\n' ' ')instead of every option of --help"
 [ "$(candidates 'tessary-cli photo.jpg ')" = "$options" ] \
     || fail "after INPUT the options are not what is offered"
-[ "$(candidates 'tessary-cli --block 4 ')" = "$(printf '%s\n' folder icon.ico old.bmp photo.jpg scan.PNG | LC_ALL=C sort)" ] \
+[ "$(candidates 'tessary-cli --block 4 ')" = "$(printf '%s\n' folder icon.ico old.bmp shot.HEIC photo.jpg scan.PNG scan.tif web.webp | LC_ALL=C sort)" ] \
     && [ "$(candidates 'tessary-cli ')" = "$(candidates 'tessary-cli --block 4 ')" ] \
     || fail "INPUT offers $(candidates 'tessary-cli ' | tr '\n' ' ')instead of the pictures and the folder"
 [ "$(candidates 'tessary-cli photo.jpg --block 1')" = "$(printf '%s\n' 1{0..5} | LC_ALL=C sort)" ] \

@@ -81,7 +81,8 @@ if have update-desktop-database "the picture types" desktop-file-utils \
     mkdir -p "$home/.local/share/applications" "$home/.config" "$scratch/no-system-data"
     cp "$desktop" "$home/.local/share/applications/"
     update-desktop-database "$home/.local/share/applications"
-    for type in image/bmp image/jpeg image/png image/x-icon image/vnd.microsoft.icon; do
+    for type in image/bmp image/jpeg image/png image/x-icon image/vnd.microsoft.icon image/heic \
+            image/heif image/avif image/webp image/tiff image/gif; do
         answer=$(env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/.local/share" \
                      XDG_DATA_DIRS="$scratch/no-system-data" XDG_CONFIG_HOME="$home/.config" \
                      XDG_CONFIG_DIRS="$scratch/no-system-data" xdg-mime query default "$type")
