@@ -1,5 +1,8 @@
 #include "app/commands/file_commands.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/shell/find_mode.h"
 #include "app/shell/view_layout.h"
 #include "app/view/window_centring.h"
@@ -80,8 +83,13 @@ void openCommand(Shell& shell) {
 void saveCommand(Shell& shell) {
     const std::string& path = shell.state.currentPath;
     if (path.empty()) return;
-    // Waits for a tessary-cli --in-place run on the same file to finish.
-    const FileLock lock(path);
+    // A tessary-cli --in-place run on the same file holds its lock until it
+    // has saved; the window says so instead of freezing until then, and the
+    // picture stays open and unsaved for the user to save again.
+    const FileLock lock(path, FileLock::DontWait);
+    if (lock.busy())
+        return shell.platform.showError(path + " is being written by another program: " +
+                                        "save again when it is done");
     if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path)))
         shell.platform.showError("can't write " + path);
 }
@@ -99,6 +107,10 @@ void saveAsCommand(Shell& shell) {
         shell.platform.chooseFileToSave(folderOf(shell.state.currentPath));
     if (chosen.empty()) return;
     const std::string path = savePathFor(chosen);
+    // The dialog asked about the name typed; the name written may be another.
+    std::error_code error;
+    if (path != chosen && std::filesystem::exists(path, error) && !shell.platform.confirmReplace(path))
+        return;
     if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path))) {
         shell.platform.showError("can't write " + path);
         return;
@@ -126,6 +138,8 @@ void pasteCommand(Shell& shell) {
 }
 
 void shutdown(Shell& shell) {
+    // A search still running ends soon rather than keep the program alive.
+    stopSearching(shell);
     shell.state.images = ImageStore();
     shell.history.clear();
     shell.platform.quit();

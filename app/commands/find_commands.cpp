@@ -57,10 +57,11 @@ void startSearch(Shell& shell, const Image& picture, HideStyle style, const char
     shell.platform.setBusy(true);
     shell.platform.runInBackground(
         [&shell, number, style, nothingFound, search = std::move(search),
-         copy = std::make_shared<const Image>(picture)]() -> std::function<void()> {
+         copy = std::make_shared<const Image>(picture),
+         stop = find.stop.get_token()]() -> std::function<void()> {
             FindOutcome outcome;
             try {
-                outcome = search(*copy);
+                outcome = search(*copy, stop);
             } catch (const std::exception& error) {
                 outcome = {{}, std::string("can't search: ") + error.what()};
             }
@@ -76,7 +77,9 @@ void findFacesCommand(Shell& shell) {
     const Image* picture = editablePicture(shell);
     if (!picture) return;
     startSearch(shell, *picture, HideStyle::Mosaic, "No faces found",
-                [finder = shell.finder](const Image& copy) { return finder->findFaces(copy); });
+                [finder = shell.finder](const Image& copy, std::stop_token stop) {
+                    return finder->findFaces(copy, stop);
+                });
 }
 
 void findTextCommand(Shell& shell) {
@@ -91,8 +94,9 @@ void findTextCommand(Shell& shell) {
     const Image* picture = editablePicture(shell);
     if (!picture) return;
     startSearch(shell, *picture, chosen->style, "No text found",
-                [finder = shell.finder, pattern = std::move(pattern.pattern)](const Image& copy) {
-                    return finder->findText(copy, pattern);
+                [finder = shell.finder, pattern = std::move(pattern.pattern)](
+                    const Image& copy, std::stop_token stop) {
+                    return finder->findText(copy, pattern, stop);
                 });
 }
 

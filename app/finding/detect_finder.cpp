@@ -15,11 +15,12 @@ FindOutcome outcomeOf(const Findings& findings) {
 
 class DetectFinder : public Finder {
 public:
-    FindOutcome findFaces(const Image& picture) const override {
-        return outcomeOf(tessary::findFaces(picture));
+    FindOutcome findFaces(const Image& picture, std::stop_token stop) const override {
+        return outcomeOf(tessary::findFaces(picture, stop));
     }
-    FindOutcome findText(const Image& picture, const TextPattern& pattern) const override {
-        return outcomeOf(tessary::findText(picture, pattern));
+    FindOutcome findText(const Image& picture, const TextPattern& pattern,
+                         std::stop_token stop) const override {
+        return outcomeOf(tessary::findText(picture, pattern, stop));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 #include "app/finding/finder.h"
@@ -25,6 +26,8 @@ struct FindState {
     // Each search gets the next number; a result whose number isn't the
     // latest belongs to a picture or a request since replaced.
     std::uint64_t latestSearch = 0;
+    // Asks the running search to end; a new one gets a new source.
+    std::stop_source stop;
     std::vector<ProposedBox> boxes;  // shown while not empty
     HideStyle style = HideStyle::Cover;
     // What the text dialog offers next; at first every preset, as what

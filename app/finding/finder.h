@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,11 @@ struct FindOutcome {
 class Finder {
 public:
     virtual ~Finder() = default;
-    virtual FindOutcome findFaces(const Image& picture) const = 0;
-    virtual FindOutcome findText(const Image& picture, const TextPattern& pattern) const = 0;
+    // A request on `stop` (a newer search, another picture, quitting) ends
+    // the search early; what it then returns is never looked at.
+    virtual FindOutcome findFaces(const Image& picture, std::stop_token stop) const = 0;
+    virtual FindOutcome findText(const Image& picture, const TextPattern& pattern,
+                                 std::stop_token stop) const = 0;
 };
 
 // The finder the window uses: faces and text as the batch program finds them.

@@ -291,6 +291,15 @@ void MainWindow::showError(const std::string& text) {
     box.exec();
 }
 
+bool MainWindow::confirmReplace(const std::string& path) {
+    QMessageBox box(QMessageBox::Warning, "Tessary",
+                    QFile::decodeName(path.c_str()) + " already exists.\nDo you want to replace it?",
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void MainWindow::showNotice(const std::string& text) {
     QMessageBox box(QMessageBox::Information, "Tessary", QString::fromStdString(text),
                     QMessageBox::Ok, this);

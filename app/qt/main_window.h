@@ -47,6 +47,7 @@ public:
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override;
     bool clipboardHasPicture() override;
     void showError(const std::string& text) override;
+    bool confirmReplace(const std::string& path) override;
     void showNotice(const std::string& text) override;
     std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override;
     void runInBackground(std::function<std::function<void()>()> work) override;

@@ -8,6 +8,10 @@ void stopSearching(Shell& shell) {
     if (!shell.find.searching) return;
     shell.find.searching = false;
     ++shell.find.latestSearch;
+    // Its thread stops reading soon, instead of holding the processor (and
+    // the program's end) for a result nobody waits for.
+    shell.find.stop.request_stop();
+    shell.find.stop = std::stop_source();
     shell.platform.setBusy(false);
 }
 

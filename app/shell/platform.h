@@ -30,6 +30,10 @@ public:
     virtual void showError(const std::string& text) = 0;
     // A modal message box that tells rather than warns, with one OK button.
     virtual void showNotice(const std::string& text) = 0;
+    // A modal question whether to write over the existing file `path`, asked
+    // where the save dialog didn't (it added the extension itself); true to
+    // replace it. A screen that can't ask replaces nothing.
+    virtual bool confirmReplace(const std::string& /*path*/) { return false; }
     // The modal dialog of the text search, starting with `last`'s choices;
     // none when the user cancels.
     virtual std::optional<TextRequest> chooseTextSearch(const TextRequest& last) = 0;

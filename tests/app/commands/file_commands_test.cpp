@@ -1,6 +1,9 @@
 #include "app/commands/file_commands.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -205,6 +208,28 @@ TEST_F(SaveTest, SavingTwiceWritesTheSameBytes) {
     EXPECT_EQ(fileBytes(path), first);
 }
 
+// Another program writing the file (tessary-cli --in-place) holds its lock:
+// Save says so at once instead of waiting, and writes nothing; once the
+// lock is let go it saves as ever.
+TEST_F(SaveTest, AFileAnotherProgramIsWritingIsToldNotWaitedFor) {
+    const std::string path = folder.file("busy.bmp");
+    writeBmp(path, 4, 4, positionColour);
+    openImageFile(shell, path);
+    const std::string before = fileBytes(path);
+    dispatchEvent(shell, AppEvent::menu(CmdGrayAll));
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    saveCommand(shell);
+    EXPECT_EQ(platform.errors, std::vector<std::string>{
+                                   path + " is being written by another program: save again "
+                                          "when it is done"});
+    EXPECT_EQ(fileBytes(path), before);
+    ::close(other);
+    saveCommand(shell);
+    EXPECT_EQ(platform.errors.size(), 1u);
+    EXPECT_NE(fileBytes(path), before);
+}
+
 TEST_F(SaveTest, FailedWriteIsReported) {
     const std::string path = folder.file("sub/gone.bmp");
     std::filesystem::create_directories(folder.file("sub"));
@@ -322,6 +347,29 @@ TEST_F(SaveAsTest, AFailedSaveSaysSoAndChangesNothing) {
         EXPECT_EQ(shell.state.currentPath, original);
     }
     ::chmod(locked.c_str(), 0755);
+}
+
+// The dialog asks about the name typed; when ".png" is added to it, the file
+// of that name is not replaced unasked.
+TEST_F(SaveAsTest, ANameGivenAnExtensionIsAskedAboutBeforeItIsReplaced) {
+    const std::string victim = folder.file("victim.png");
+    std::ofstream(victim) << "old";
+    platform.replaceAnswers = {false};
+    saveAs(folder.file("victim"));
+    EXPECT_EQ(platform.replaceQuestions, std::vector<std::string>{victim});
+    EXPECT_EQ(fileBytes(victim), "old");
+    EXPECT_EQ(shell.state.currentPath, original);
+
+    platform.replaceAnswers = {true};
+    saveAs(folder.file("victim"));
+    EXPECT_EQ(fileBytes(victim).substr(0, 4), "\x89PNG");
+    EXPECT_EQ(shell.state.currentPath, victim);
+
+    // A name the dialog itself asked about, or a new one, is not asked again.
+    saveAs(victim);
+    saveAs(folder.file("fresh"));
+    EXPECT_EQ(platform.replaceQuestions.size(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.png")));
 }
 
 TEST_F(SaveAsTest, CancellingOrHavingNoPictureDoesNothing) {

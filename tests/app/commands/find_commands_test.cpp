@@ -26,14 +26,20 @@ struct FakeFinder : Finder {
     mutable std::vector<TextPreset> lastPresets;
     mutable std::string lastExpression;
 
-    FindOutcome findFaces(const Image&) const override {
+    // A line as long as a wide screenshot gives, for the real matcher.
+    std::string line;
+    mutable std::size_t lastMatches = 0;
+
+    FindOutcome findFaces(const Image&, std::stop_token) const override {
         ++faceSearches;
         return next();
     }
-    FindOutcome findText(const Image&, const TextPattern& pattern) const override {
+    FindOutcome findText(const Image&, const TextPattern& pattern,
+                         std::stop_token) const override {
         ++textSearches;
         lastPresets = pattern.presets();
         lastExpression = pattern.expression();
+        lastMatches = pattern.matchesIn(line).size();
         return next();
     }
     FindOutcome next() const {
@@ -314,6 +320,68 @@ TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused)
     EXPECT_EQ(finder->lastPresets, (std::vector<TextPreset>{TextPreset::Email, TextPreset::Iban}));
     EXPECT_EQ(finder->lastExpression, "ID-[0-9]+");
     EXPECT_EQ(fake.shell.find.boxes.size(), found.size());
+}
+
+// Patterns that crash or stall a backtracking matcher: refused with the
+// reason before any search starts, or matched in one pass by the search.
+TEST_F(FindCommandsTest, AHostilePatternIsRefusedOrSearchedNeverHangs) {
+    for (int i = 0; i < 90; ++i) finder->line += "account aaaaaaaa ";
+    finder->line += std::string(40, 'a') + "!";
+    const struct {
+        std::string expression;
+        bool refused;
+    } cases[] = {
+        {std::string(16000, '(') + "a" + std::string(16000, ')'), true},
+        {std::string(1001, 'x'), true},
+        {"(?<=a)b", true},
+        {"(a+)+$", false},
+        {"(.*)*x", false},
+        {"(a|aa)+$", false},
+        {"([a-z ]+)*x", false},
+        {std::string(30, '(') + "a|b" + [] {
+             std::string close;
+             for (int i = 0; i < 30; ++i) close += ")*";
+             return close;
+         }(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression.substr(0, 30));
+        fake.platform.errors.clear();
+        fake.platform.textAnswers = {TextRequest{{}, c.expression, HideStyle::Cover}};
+        dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
+        if (c.refused) {
+            ASSERT_EQ(fake.platform.errors.size(), 1u);
+            EXPECT_NE(fake.platform.errors[0].find("pattern"), std::string::npos);
+            EXPECT_TRUE(fake.platform.background.empty());
+        } else {
+            EXPECT_TRUE(fake.platform.errors.empty());
+            fake.platform.finishBackgroundWork();
+            EXPECT_EQ(finder->lastExpression, c.expression);
+        }
+        leaveFindCommand(fake.shell);
+    }
+}
+
+// Whatever makes a running search's result unwanted (a newer search,
+// another picture opened or pasted, quitting) asks it to stop, so that its
+// thread doesn't go on reading for nobody.
+TEST_F(FindCommandsTest, WhatReplacesARunningSearchAsksItToStop) {
+    TempFolder folder;
+    const std::string other = folder.file("other.bmp");
+    writeBmp(other, 50, 40, positionColour);
+    std::ifstream file(other, std::ios::binary);
+    fake.platform.clipboard.emplace(std::istreambuf_iterator<char>(file),
+                                    std::istreambuf_iterator<char>());
+    fake.platform.openAnswers.push_back(other);
+    for (int replacement : {CmdFindFaces, CmdOpen, CmdPaste, CmdQuit}) {
+        SCOPED_TRACE(replacement);
+        dispatchEvent(fake.shell, AppEvent::menu(CmdFindFaces));
+        const std::stop_token running = fake.shell.find.stop.get_token();
+        EXPECT_FALSE(running.stop_requested());
+        dispatchEvent(fake.shell, AppEvent::menu(replacement));
+        EXPECT_TRUE(running.stop_requested());
+        fake.platform.finishBackgroundWork();
+    }
 }
 
 TEST_F(FindCommandsTest, ContextMenuOffersTheSearchesForAPictureThatCanBeEdited) {

@@ -32,8 +32,10 @@ struct GatedFinder : Finder {
         while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return {boxes, ""};
     }
-    FindOutcome findFaces(const Image&) const override { return wait(); }
-    FindOutcome findText(const Image&, const TextPattern&) const override { return wait(); }
+    FindOutcome findFaces(const Image&, std::stop_token) const override { return wait(); }
+    FindOutcome findText(const Image&, const TextPattern&, std::stop_token) const override {
+        return wait();
+    }
 };
 
 std::vector<std::uint8_t> pixelsOf(const Shell& shell) {

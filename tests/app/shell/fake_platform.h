@@ -27,6 +27,9 @@ struct FakePlatform : Platform {
     std::deque<std::string> saveAnswers;  // one per save dialog; "" cancels
     std::vector<std::string> saveDialogFolders;  // where each save dialog started
     std::vector<std::string> errors;
+    // One per question whether to replace a file; none left answers yes.
+    std::deque<bool> replaceAnswers;
+    std::vector<std::string> replaceQuestions;  // the file each was about
     std::vector<std::string> notices;
     // One per text dialog; none cancels.
     std::deque<std::optional<TextRequest>> textAnswers;
@@ -70,6 +73,13 @@ struct FakePlatform : Platform {
     }
     bool clipboardHasPicture() override { return clipboard.has_value(); }
     void showError(const std::string& text) override { errors.push_back(text); }
+    bool confirmReplace(const std::string& path) override {
+        replaceQuestions.push_back(path);
+        if (replaceAnswers.empty()) return true;
+        const bool answer = replaceAnswers.front();
+        replaceAnswers.pop_front();
+        return answer;
+    }
     void showNotice(const std::string& text) override { notices.push_back(text); }
     std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override {
         textDialogsOffered.push_back(last);
