@@ -29,6 +29,13 @@ bool loadReplacingWorkImage(ImageStore& images, const std::string& path) {
     return takeIncomingImage(images, loadImage(images, incomingImage, path));
 }
 
+// What the window says when a save fails; a name ending in .gif is refused
+// for its format alone, which the user can mend by choosing another name.
+std::string cantWrite(const std::string& path, ImageFormat format) {
+    return "can't write " + path +
+           (format == ImageFormat::Gif ? ": GIF is read-only; save as .png" : "");
+}
+
 }  // namespace
 
 void openImageFile(Shell& shell, const std::string& path) {
@@ -90,8 +97,9 @@ void saveCommand(Shell& shell) {
     if (lock.busy())
         return shell.platform.showError(path + " is being written by another program: " +
                                         "save again when it is done");
-    if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path)))
-        shell.platform.showError("can't write " + path);
+    const ImageFormat format = saveFormatFor(path);
+    if (!saveImage(shell.state.images, workImage, path, format))
+        shell.platform.showError(cantWrite(path, format));
 }
 
 std::string savePathFor(const std::string& chosen) {
@@ -111,8 +119,9 @@ void saveAsCommand(Shell& shell) {
     std::error_code error;
     if (path != chosen && std::filesystem::exists(path, error) && !shell.platform.confirmReplace(path))
         return;
-    if (!saveImage(shell.state.images, workImage, path, saveFormatFor(path))) {
-        shell.platform.showError("can't write " + path);
+    const ImageFormat format = saveFormatFor(path);
+    if (!saveImage(shell.state.images, workImage, path, format)) {
+        shell.platform.showError(cantWrite(path, format));
         return;
     }
     shell.state.currentPath = path;

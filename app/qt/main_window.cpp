@@ -251,7 +251,8 @@ std::string MainWindow::chooseFileToOpen() {
     // Every file that opens can be found: the usual three first, then the
     // other names pictures go by, and any file at all.
     QFileDialog dialog(this, "Please choose file to load", startDirectory_,
-                       "Image files (*.bmp *.jpg *.png *.jpeg *.jpe *.ico *.cur);;All files (*)");
+                       "Image files (*.bmp *.jpg *.png *.jpeg *.jpe *.ico *.cur *.heic *.heif *.avif "
+                       "*.webp *.tif *.tiff *.gif);;All files (*)");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that doesn't exist comes back as typed, so the
     // open reports it instead of the dialog refusing it.
@@ -265,7 +266,8 @@ std::string MainWindow::chooseFileToOpen() {
 std::string MainWindow::chooseFileToSave(const std::string& folder) {
     QFileDialog dialog(this, "Save picture as",
                        folder.empty() ? startDirectory_ : QFile::decodeName(folder.c_str()),
-                       "PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp)");
+                       "PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp);;WebP (*.webp);;TIFF (*.tif *.tiff);;"
+                       "HEIC (*.heic *.heif);;AVIF (*.avif)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The core gives a name without an extension its own, whatever filter is

@@ -349,6 +349,15 @@ TEST_F(SaveAsTest, AFailedSaveSaysSoAndChangesNothing) {
     ::chmod(locked.c_str(), 0755);
 }
 
+TEST_F(SaveAsTest, AGifNameIsRefusedWithTheWayOut) {
+    const std::string gif = folder.file("copy.gif");
+    saveAs(gif);
+    EXPECT_EQ(platform.errors,
+              std::vector<std::string>{"can't write " + gif + ": GIF is read-only; save as .png"});
+    EXPECT_FALSE(std::filesystem::exists(gif));
+    EXPECT_EQ(shell.state.currentPath, original);
+}
+
 // The dialog asks about the name typed; when ".png" is added to it, the file
 // of that name is not replaced unasked.
 TEST_F(SaveAsTest, ANameGivenAnExtensionIsAskedAboutBeforeItIsReplaced) {

@@ -316,7 +316,8 @@ void EditingTest::openDialogOffersAllPictureNamesThenAllFiles() {
     });
     QCOMPARE(window.chooseFileToOpen(), std::string());
     QCOMPARE(title, QString("Please choose file to load"));
-    QCOMPARE(filters, (QStringList{"Image files (*.bmp *.jpg *.png *.jpeg *.jpe *.ico *.cur)",
+    QCOMPARE(filters, (QStringList{"Image files (*.bmp *.jpg *.png *.jpeg *.jpe *.ico *.cur "
+                                   "*.heic *.heif *.avif *.webp *.tif *.tiff *.gif)",
                                    "All files (*)"}));
     QCOMPARE(selected, filters.value(0));
 
@@ -330,7 +331,8 @@ void EditingTest::openDialogOffersAllPictureNamesThenAllFiles() {
     });
     QCOMPARE(window.chooseFileToSave(folder_->path().toStdString()), std::string());
     QCOMPARE(title, QString("Save picture as"));
-    QCOMPARE(filters, (QStringList{"PNG (*.png)", "JPEG (*.jpg)", "BMP (*.bmp)"}));
+    QCOMPARE(filters, (QStringList{"PNG (*.png)", "JPEG (*.jpg)", "BMP (*.bmp)", "WebP (*.webp)",
+                                   "TIFF (*.tif *.tiff)", "HEIC (*.heic *.heif)", "AVIF (*.avif)"}));
 }
 
 }  // namespace tessary
