@@ -219,6 +219,39 @@ def test_faces(cli, scratch):
               f"{name}: pixels outside the faces changed")
 
 
+def test_faces_at_the_edge(cli, scratch):
+    """Faces cut by the picture's edge, as a selfie's outer ones: a group
+    photo cut through its outer faces, up to half of each outside."""
+    faces = labelled_faces()
+    photo = next((p for p in faces if os.path.basename(p) == "2008_002506.jpg"), None)
+    if not photo:
+        print("skipped the faces at the edge: dlib's example photos are not installed")
+        return
+    whole = Image.open(photo).convert("RGB")
+    for side, share in (("left", 0.45), ("right", 0.35), ("top", 0.2)):
+        face = {"left": min(faces[photo], key=lambda f: f[0]),
+                "right": max(faces[photo], key=lambda f: f[2]),
+                "top": min(faces[photo], key=lambda f: f[1])}[side]
+        crop = [0, 0, whole.width, whole.height]
+        if side == "left":
+            crop[0] = face[0] + int(share * (face[2] - face[0]))
+        elif side == "right":
+            crop[2] = face[2] - int(share * (face[2] - face[0]))
+        else:
+            crop[1] = face[1] + int(share * (face[3] - face[1]))
+        cut = os.path.join(scratch, f"cut-{side}.png")
+        whole.crop(crop).save(cut)
+        listed = run(cli, cut, "--list-faces")
+        boxes = [tuple(map(int, line.split()[0].split(","))) for line in listed.stdout.splitlines()]
+        inside = (max(face[0] - crop[0], 0), max(face[1] - crop[1], 0),
+                  min(face[2], crop[2]) - crop[0], min(face[3], crop[3]) - crop[1])
+        check(any(x <= inside[0] and y <= inside[1] and x + w >= inside[2] and y + h >= inside[3]
+                  for x, y, w, h in boxes),
+              f"a face cut by the {side} edge: {inside} is in no box of {boxes}")
+        check(len(boxes) == len(faces[photo]),
+              f"cut by the {side} edge: {len(boxes)} boxes for {len(faces[photo])} faces")
+
+
 def test_nothing_and_bad_input(cli, scratch):
     blank = os.path.join(scratch, "blank.png")
     Image.new("RGB", (640, 480), (200, 210, 220)).save(blank)
@@ -269,6 +302,7 @@ def main():
     test_text(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)
+    test_faces_at_the_edge(cli, scratch)
     if failures:
         print(f"{len(failures)} failures")
         return 1

@@ -8,17 +8,19 @@
 
 namespace tessary {
 
-// Finds frontal faces in `picture`, surest first: each box grown by a fifth of its width
-// and height on every side and clipped to the picture, with the detector's
-// score. Pictures up to 1000x750 are searched enlarged twice and find faces
-// down to some 40 pixels across; larger ones are searched at a reduced size,
-// the boxes mapped back, and find faces down to about a twelfth of the
-// picture's height. Faces turned far from the camera and covered faces are
-// missed. Finding nothing is no error. A request on `stop` ends the search
-// with kSearchStopped, checked between the steps of the search.
+// Finds frontal faces in `picture`, surest first: each box grown by a fifth
+// of its width and height on every side and clipped to the picture, with the
+// detector's score. Pictures up to some 3 megapixels are searched enlarged
+// twice and find faces down to some 40 pixels across; up to 12 megapixels
+// as they are, down to some 80 pixels; larger ones reduced to that. Faces
+// cut by the picture's edge are found while half of them or more is inside.
+// Faces turned far from the camera and mostly covered faces are missed.
+// Finding nothing is no error. A request on `stop` ends the search with
+// kSearchStopped, checked between the steps of the search.
 //
-// Thread-safe: each call uses a detector of its own, so calls may run at once
-// on different threads. The picture must not change while a call reads it.
+// Thread-safe: each call uses detectors of its own, so calls may run at once
+// on different threads; a call runs its own threads, one per core. The
+// picture must not change while a call reads it.
 Findings findFaces(const Image& picture, std::stop_token stop = {});
 
 // A detector kept from one search to the next, for a thread that searches
