@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "tools/detect/finders_built.h"
+#include "tools/detect/phone_numbers.h"
 #include "tools/tool_state.h"
 
 namespace tessary {
@@ -38,6 +39,9 @@ const char kCliUsage[] =
     "                   matched on each line read, in either case. Boxes are grown\n"
     "                   by a margin. Look before sharing: faces and text are missed\n"
     "                   at times, small or turned faces and stylised text above all.\n"
+    "  --region CC      phone numbers in the national forms of the country CC (DE,\n"
+    "                   GB, US...) for every PATTERN; by default the locale's, and\n"
+    "                   without either only numbers with their country code (+49...)\n"
     "  -o PATH          save to PATH: .jpg as JPEG, .png as PNG, .webp as WebP,\n"
     "                   .tif/.tiff as TIFF, .heic/.heif as HEIC, .avif as AVIF,\n"
     "                   anything else BMP (.gif is refused), at the bit depth the\n"
@@ -193,6 +197,7 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
     int blockGiven = 0;  // the last --block so far; 0 before any
     bool optionsEnded = false;  // after "--" a name that begins with '-' is INPUT
     std::vector<std::string>& inputs = options.batchSettings.inputs;
+    std::string_view region;    // of --region; empty: the locale's
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
@@ -212,7 +217,8 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
              (!haveInput && i + 2 == arguments.size()));
         const bool takesValue =
             option && (argument == "--block" || placed || argument == "-o" ||
-                       argument == "--depth" || (finding && finding->takesPattern && !optionalValue) ||
+                       argument == "--depth" || argument == "--region" ||
+                       (finding && finding->takesPattern && !optionalValue) ||
                        batchValues == 1);
         if (takesValue && i + 1 == arguments.size())
             return usageError(std::string(argument) + " needs a value");
@@ -278,6 +284,11 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
         } else if (argument == "--depth") {
             if (!parseInt(value, options.outputDepth) || !isWritableDepth(options.outputDepth))
                 return usageError("depth must be 1, 2, 4, 8, 24 or 32, not " + std::string(value));
+        } else if (argument == "--region") {
+            if (!isPhoneRegion(value))
+                return usageError("--region: no country with the code '" + std::string(value) +
+                                  "' (two capitals, as DE or GB)");
+            region = value;
         } else if (argument == "--info") {
             options.info = true;
         } else {
@@ -285,6 +296,11 @@ CliParseResult parseCliArguments(const std::vector<std::string_view>& arguments)
         }
     }
 
+    // Every pattern takes the region, wherever --region stands.
+    if (!region.empty())
+        for (BatchOperation& operation : options.operations)
+            if (!operation.patternWord.empty())
+                operation.pattern = parseTextPattern(operation.patternWord, region).pattern;
     options.batch = inputs.size() > 1 || options.batchSettings.asked;
     if (options.batch) {
         std::string error = batchUsageError(options, haveOutput);

@@ -185,6 +185,11 @@ TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
         for (const BatchOperation& o : r.options.operations) options.push_back(optionText(o));
         EXPECT_EQ(options, c.options);
     }
+    // The region reaches every pattern, given before it or after.
+    const CliParseResult region =
+        parse({"in.png", "--list-text", "phone", "--region", "CH", "--cover-text", "email", "-o", "o.png"});
+    ASSERT_EQ(region.outcome, CliParseOutcome::Run) << region.error;
+    for (const BatchOperation& o : region.options.operations) EXPECT_EQ(o.pattern.region(), "CH");
     const CliParseResult every = parse({"in.png", "--list-text"});
     EXPECT_TRUE(every.options.operations[0].pattern.everyWord());
     EXPECT_TRUE(every.options.output.empty());
@@ -199,6 +204,9 @@ TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
          "--list-text: no kind of text called 'fax' in phone,fax (email, phone, url, number, iban)"},
         {{"in.png", "--info", "--mosaic-text"}, "--mosaic-text needs a value"},
         {{"in.png", "--cover-faces"}, "nothing to write: give -o OUTPUT, --in-place or --info"},
+        {{"in.png", "--list-text", "phone", "--region", "XY"},
+         "--region: no country with the code 'XY' (two capitals, as DE or GB)"},
+        {{"in.png", "--list-text", "phone", "--region"}, "--region needs a value"},
     };
     for (const auto& e : errors) {
         const CliParseResult r = parse(e.arguments);

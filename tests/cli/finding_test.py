@@ -5,7 +5,8 @@ by Debian, as a user would before sharing them:
 - screenshots drawn here in several fonts at 12 to 24 pixels, dark on light
   and light on dark, with e-mail addresses and phone numbers planted among
   ordinary words: after --cover-text email,phone every pixel of each planted
-  address's ink must be black, and the ordinary words must be left;
+  address's ink must be black, and the ordinary words, a date, an invoice number and an
+  amount among them, must be left;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes;
@@ -43,11 +44,12 @@ LINES = [
     (12, "Thanks for the notes, send the draft to {jane.doe@example.com} by Friday."),
     (16, "For the venue call {+44 20 7946 0958} and ask for the front desk."),
     (20, "Questions about billing go to {billing@tessary-demo.org} please."),
-    (24, "Reception {(555) 123-4567} opens at nine."),
+    (24, "Reception {+1 415 478 6243} opens at nine."),
     (14, "Old number {030 1234567} no longer works."),
     (18, "Ping {m.ramirez@mail.example.net} or the team chat."),
 ]
-ORDINARY = "Meeting agenda for the quarterly review"
+# Words, and numbers that look like phone numbers but are none.
+ORDINARY = "Invoice 2024-0457 of 14.03.2024: 1.234,56 EUR"
 
 failures = []
 
@@ -101,7 +103,7 @@ def test_text(cli, scratch):
             source = os.path.join(scratch, "shot.png")
             covered = os.path.join(scratch, "covered.png")
             picture.save(source)
-            result = run(cli, source, "--cover-text", "email,phone", "-o", covered)
+            result = run(cli, source, "--cover-text", "email,phone", "--region", "DE", "-o", covered)
             check(result.returncode == 0, f"{name}: --cover-text failed: {result.stderr}")
             if result.returncode != 0:
                 continue

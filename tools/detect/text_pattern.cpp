@@ -2,6 +2,10 @@
 
 #include <re2/re2.h>
 
+#include "tools/detect/iban_scan.h"
+#include "tools/detect/look_alikes.h"
+#include "tools/detect/phone_numbers.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -19,23 +23,21 @@ const TextPresetName kTextPresets[5] = {
 
 namespace {
 
-// Written for text as recognised, not as typed: the recogniser may put a
-// space either side of '@' and reads no word boundaries, so the expressions
-// lean towards matching a little too much, which hides a little too much.
+// Written for text as recognised, not as typed: the recogniser reads no
+// word boundaries, so the expressions lean towards matching a little too
+// much, which hides a little too much. Addresses are matched on the line as
+// asAddressText gives it; phone numbers and IBANs are not expressions.
 const char* expressionOf(TextPreset preset) {
     switch (preset) {
         case TextPreset::Email:
             return R"([a-z0-9._%+\-]+ ?@ ?[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]{2,})";
-        case TextPreset::Phone:
-            // An optional country code, then digit groups split by single
-            // separators; the digit count is checked after matching.
-            return R"((?:\+ ?\d{1,3}[ .\-]?)?(?:\(\d{1,5}\) ?|\d{1,5})(?:[ .\-/]?\d{2,8}){1,5})";
         case TextPreset::Url:
             return R"((?:https?|ftp)://\S+|www\.\S+|[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]{2,}/\S*)";
         case TextPreset::Number:
             return R"(\d(?:[ \-]?\d){7,})";
+        case TextPreset::Phone:
         case TextPreset::Iban:
-            return R"(\b[a-z]{2}\d{2}(?: ?[a-z0-9]{4}){3,7}(?: ?[a-z0-9]{1,3})?)";
+            break;
     }
     return "";
 }
@@ -103,26 +105,39 @@ std::size_t charactersIn(std::string_view text) {
     }));
 }
 
-int digitsIn(std::string_view text) {
-    return int(std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }));
+// Calls `found` with every non-empty match of `expression` in `text`, in order.
+template <typename Found>
+void forEachMatch(const re2::RE2& expression, std::string_view text, Found found) {
+    const re2::StringPiece piece(text.data(), text.size());
+    re2::StringPiece match;
+    for (std::size_t at = 0; at <= text.size();) {
+        if (!expression.Match(piece, at, text.size(), re2::RE2::UNANCHORED, &match, 1)) break;
+        const std::size_t begin = std::size_t(match.data() - text.data());
+        // An empty match hides nothing; the search goes on past it.
+        if (match.empty()) {
+            at = nextCharacter(text, begin);
+            continue;
+        }
+        at = begin + match.size();
+        found(begin, at);
+    }
 }
 
 }  // namespace
 
 struct TextPattern::Compiled {
-    struct Part {
-        std::unique_ptr<const re2::RE2> expression;
-        int minDigits = 0;  // a match with fewer digits is no match
-        int maxDigits = 0;  // 0: any number
-    };
-    std::vector<Part> parts;
+    std::vector<std::unique_ptr<const re2::RE2>> parts;  // matched on the line as read
+    std::unique_ptr<const re2::RE2> email;               // on the line as an address
+    bool phone = false;
+    bool iban = false;
 };
 
 struct TextPatternMaker {
     static void set(TextPattern& pattern, std::vector<TextPreset> presets, std::string expression,
-                    std::shared_ptr<const TextPattern::Compiled> compiled) {
+                    std::string region, std::shared_ptr<const TextPattern::Compiled> compiled) {
         pattern.presets_ = std::move(presets);
         pattern.expression_ = std::move(expression);
+        pattern.region_ = std::move(region);
         pattern.compiled_ = std::move(compiled);
     }
 };
@@ -137,29 +152,29 @@ TextPattern& TextPattern::operator=(TextPattern&&) noexcept = default;
 bool TextPattern::everyWord() const { return !compiled_; }
 const std::vector<TextPreset>& TextPattern::presets() const { return presets_; }
 const std::string& TextPattern::expression() const { return expression_; }
+const std::string& TextPattern::region() const { return region_; }
 
 std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
     std::vector<TextSpan> spans;
     if (!compiled_) return spans;
-    const re2::StringPiece text(line.data(), line.size());
-    for (const Compiled::Part& part : compiled_->parts) {
-        re2::StringPiece found;
-        for (std::size_t at = 0; at <= line.size();) {
-            if (!part.expression->Match(text, at, line.size(), re2::RE2::UNANCHORED, &found, 1))
-                break;
-            const std::size_t begin = std::size_t(found.data() - line.data());
-            const std::size_t length = found.size();
-            // An empty match hides nothing; the search goes on past it.
-            if (length == 0) {
-                at = nextCharacter(line, begin);
-                continue;
-            }
-            at = begin + length;
-            const int digits = digitsIn(line.substr(begin, length));
-            if (digits < part.minDigits || (part.maxDigits && digits > part.maxDigits)) continue;
-            spans.push_back({begin, begin + length});
-        }
+    for (const auto& part : compiled_->parts)
+        forEachMatch(*part, line, [&](std::size_t begin, std::size_t end) {
+            spans.push_back({begin, end});
+        });
+    if (compiled_->email) {
+        const AddressText address = asAddressText(line);
+        forEachMatch(*compiled_->email, address.text, [&](std::size_t begin, std::size_t end) {
+            spans.push_back({address.from[begin], address.from[end - 1] + 1});
+        });
     }
+    if (compiled_->phone) {
+        // Also with look-alike letters read as digits in numbers: a phone
+        // number with one digit read as a letter is still someone's number.
+        for (const std::string& text : {std::string(line), withLookAlikeDigits(line)})
+            for (const TextSpan& span : phoneNumbersIn(text, region_)) spans.push_back(span);
+    }
+    if (compiled_->iban)
+        for (const TextSpan& span : ibansIn(line)) spans.push_back(span);
     std::sort(spans.begin(), spans.end(),
               [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });
     std::vector<TextSpan> merged;
@@ -173,20 +188,27 @@ std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
 }
 
 TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
-                                  std::string_view expression) {
+                                  std::string_view expression, std::string_view region) {
     TextPatternResult result;
     if (presets.empty() && expression.empty()) {
         result.error = "no text to look for: choose a kind of text or give a pattern";
         return result;
     }
+    if (!region.empty() && !isPhoneRegion(region)) {
+        result.error = "no country with the code '" + std::string(region) +
+                       "' (two capitals, as DE or GB)";
+        return result;
+    }
     auto compiled = std::make_shared<TextPattern::Compiled>();
     for (TextPreset preset : presets) {
-        TextPattern::Compiled::Part part{compile(expressionOf(preset))};
-        if (preset == TextPreset::Phone) {
-            part.minDigits = 7;
-            part.maxDigits = 15;
-        }
-        compiled->parts.push_back(std::move(part));
+        if (preset == TextPreset::Phone)
+            compiled->phone = true;
+        else if (preset == TextPreset::Iban)
+            compiled->iban = true;
+        else if (preset == TextPreset::Email)
+            compiled->email = compile(expressionOf(preset));
+        else
+            compiled->parts.push_back(compile(expressionOf(preset)));
     }
     if (!expression.empty()) {
         if (const std::size_t characters = charactersIn(expression); characters > kLongestPattern) {
@@ -205,14 +227,16 @@ TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
                 "not a valid pattern (" + reasonFor(*user) + "): " + std::string(expression);
             return result;
         }
-        compiled->parts.push_back({std::move(user)});
+        compiled->parts.push_back(std::move(user));
     }
-    TextPatternMaker::set(result.pattern, presets, std::string(expression), std::move(compiled));
+    TextPatternMaker::set(result.pattern, presets, std::string(expression),
+                          region.empty() ? phoneRegionOfLocale() : std::string(region),
+                          std::move(compiled));
     result.ok = true;
     return result;
 }
 
-TextPatternResult parseTextPattern(std::string_view word) {
+TextPatternResult parseTextPattern(std::string_view word, std::string_view region) {
     TextPatternResult result;
     if (word.empty()) {
         result.error = "an empty pattern";
@@ -237,13 +261,13 @@ TextPatternResult parseTextPattern(std::string_view word) {
         }
         at = comma + 1;
     }
-    if (presets.empty()) return makeTextPattern({}, word);
+    if (presets.empty()) return makeTextPattern({}, word, region);
     if (!unknown.empty()) {
         result.error = "no kind of text called " + unknown + " in " + std::string(word) +
                        " (email, phone, url, number, iban)";
         return result;
     }
-    return makeTextPattern(presets, {});
+    return makeTextPattern(presets, {}, region);
 }
 
 }  // namespace tessary

@@ -10,12 +10,14 @@ namespace tessary {
 
 // Kinds of text people most often have to hide before sharing a screenshot.
 enum class TextPreset : int {
-    Email = 0,   // name@example.org
-    Phone = 1,   // +44 20 7946 0958, (555) 123-4567, 030/1234567: 7 to 15 digits
+    Email = 0,   // name@example.org, also read as "name @ example .org"
+    Phone = 1,   // +44 20 7946 0958, and in the pattern's region's national
+                 // forms (0761/123-4567), valid by the country's numbering
+                 // plan: not dates, invoice numbers or amounts
     Url = 2,     // https://..., www...., example.org/path
     Number = 3,  // 8 or more digits in a run, spaces or dashes allowed between
                  // them: card, account and ID numbers
-    Iban = 4,    // DE89 3704 0044 0532 0130 00
+    Iban = 4,    // DE89 3704 0044 0532 0130 00, the whole number
 };
 
 struct TextPresetName {
@@ -49,6 +51,9 @@ public:
     // What the pattern was made of, for showing it back to the user.
     const std::vector<TextPreset>& presets() const;
     const std::string& expression() const;
+    // The country whose national phone numbers are found ("DE"); empty: only
+    // numbers written with their country code.
+    const std::string& region() const;
 
     // The spans of `line` the pattern matches, in order, none overlapping
     // (where two parts match overlapping text they are merged). Empty for an
@@ -60,6 +65,7 @@ public:
 private:
     std::vector<TextPreset> presets_;
     std::string expression_;
+    std::string region_;
     std::shared_ptr<const Compiled> compiled_;  // immutable once made, so copies share it
 
     friend struct TextPatternMaker;
@@ -79,13 +85,15 @@ constexpr std::size_t kLongestPattern = 1000;
 // look-around), matched in time linear in the line however it is written.
 // Fails naming the reason on a malformed expression, one longer than
 // kLongestPattern or too large once compiled, and when neither a preset nor
-// an expression is given.
+// an expression is given. Phone numbers are those of `region` (a country's
+// two-letter code) or, when it is empty, of the user's locale; fails naming
+// a region that is no country.
 TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
-                                  std::string_view expression);
+                                  std::string_view expression, std::string_view region = {});
 
 // A pattern as one command-line word: comma-separated preset names
 // ("email,phone"), or else a regular expression. Fails naming the word when
 // it is empty or not a valid expression.
-TextPatternResult parseTextPattern(std::string_view word);
+TextPatternResult parseTextPattern(std::string_view word, std::string_view region = {});
 
 }  // namespace tessary

@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/detect/finders_built.h"
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace tessary {
 namespace {
 
-// The parts of `line` the pattern of `word` matches, joined by '|'.
-std::string matched(std::string_view word, std::string_view line) {
-    const TextPatternResult parsed = parseTextPattern(word);
+// The parts of `line` the pattern of `word` matches, joined by '|'; phone
+// numbers in German national forms too.
+std::string matched(std::string_view word, std::string_view line, std::string_view region = "DE") {
+    const TextPatternResult parsed = parseTextPattern(word, region);
     EXPECT_TRUE(parsed.ok) << word << ": " << parsed.error;
     std::string parts;
     for (const TextSpan& span : parsed.pattern.matchesIn(line)) {
@@ -29,24 +33,56 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
     } cases[] = {
         {"email", "email", "Write to Jane.Doe+news@mail.example.co.uk today", "Jane.Doe+news@mail.example.co.uk"},
         {"email read with spaces", "email", "mail: jane @ example.org", "jane @ example.org"},
+        {"email read with a space before its domain", "email", "to jane.doe@example .org!", "jane.doe@example .org"},
+        {"email read with a bar for an l", "email", "from |ena@example.org", "|ena@example.org"},
         {"no email without a domain", "email", "at @home and me@host", ""},
-        {"phone international", "phone", "Call +44 20 7946 0958 now", "+44 20 7946 0958"},
-        {"phone with parentheses", "phone", "Tel (555) 123-4567.", "(555) 123-4567"},
-        {"phone with slash", "phone", "Fon 030/1234567", "030/1234567"},
-        {"short numbers are no phone", "phone", "Room 12, 3 pm, 2024", ""},
+        {"sentences are no address", "email", "Done. Next @ noon", ""},
         {"url", "url", "see https://example.org/a?b=1 and www.example.com", "https://example.org/a?b=1|www.example.com"},
         {"url without scheme needs a path", "url", "example.org/team but not example.org", "example.org/team"},
         {"card number", "number", "Card 4111 1111 1111 1111 exp 12/29", "4111 1111 1111 1111"},
         {"seven digits are no long number", "number", "Order 1234567", ""},
         {"iban", "iban", "IBAN: DE89 3704 0044 0532 0130 00 (main)", "DE89 3704 0044 0532 0130 00"},
         {"iban without spaces", "iban", "GB29NWBK60161331926819", "GB29NWBK60161331926819"},
-        {"two kinds at once, in order", "phone,email", "a@b.de or 555-123-4567", "a@b.de|555-123-4567"},
-        {"overlapping kinds merge", "phone,number", "call 0151 23456789", "0151 23456789"},
+        {"iban ends with its country's length", "iban", "NL91 ABNA 0417 1643 00 and 12 more", "NL91 ABNA 0417 1643 00"},
+        {"iban with a digit misread", "iban", "DE89 3704 0044 0532 0130 09", "DE89 3704 0044 0532 0130 09"},
+        {"iban read with a one for I", "iban", "1T60 X054 2811 1010 0000 0123 456", "1T60 X054 2811 1010 0000 0123 456"},
+        {"iban read with O for zero", "iban", "DE89 37O4 OO44 O532 O13O OO", "DE89 37O4 OO44 O532 O13O OO"},
+        {"iban check digits read as letters", "iban", "NL9l ABNA 0417 1643 00", "NL9l ABNA 0417 1643 00"},
+        {"mapping makes no iban the check fails", "iban", "1T61 X054 2811 1010 0000 0123 456", ""},
+        {"vat numbers are no iban", "iban", "VAT FR99 692253581, DE742662467", ""},
+        {"sentences are no iban", "iban", "It is a long line of words and nothing more", ""},
         {"expression spans words, either case", "jane doe", "Signed: JANE DOE, Berlin", "JANE DOE"},
         {"expression", "[0-9]{3}-[0-9]{2}", "SSN 123-45-6789", "123-45"},
         {"empty matches are none", "x*", "abc", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(matched(c.word, c.line), c.expected) << c.name;
+}
+
+TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
+    if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
+    struct Case {
+        const char* name;
+        const char* region;
+        const char* line;
+        const char* expected;
+    } cases[] = {
+        {"international", "", "Call +44 20 7946 0958 now", "+44 20 7946 0958"},
+        {"national forms need the region", "", "Fon 030/1234567", ""},
+        {"slash and hyphen", "DE", "Tel. 0761/123-4567, Fax", "0761/123-4567"},
+        {"read with a dot and a space", "DE", "Tel. 0761.123 4567", "0761.123 4567"},
+        {"read with letters for digits", "DE", "mobil O151 2345678l", "O151 2345678l"},
+        {"parentheses", "US", "Tel (415) 478-6243.", "(415) 478-6243"},
+        {"dots", "US", "or 415.441.8259", "415.441.8259"},
+        {"no such area", "US", "Tel (555) 123-4567.", ""},
+        {"dates, invoices, amounts, IDs", "DE",
+         "2024-03-14, 14.03.2024, 03/14/2024, RE 2024-0457, 1.234,56 EUR, Kd.-Nr. 447919", ""},
+        {"VAT numbers", "DE", "USt-IdNr. DE123456789, ATU12345678", ""},
+        {"short numbers", "DE", "Room 12, 3 pm, 2024", ""},
+        {"not in an iban", "DE", "IBAN DE04 4469 8279 5765 7538 11", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(matched("phone", c.line, c.region), c.expected) << c.name;
+    EXPECT_EQ(matched("phone,email", "a@b.de or +49 30 1234567"), "a@b.de|+49 30 1234567");
+    EXPECT_EQ(matched("phone,number", "call 0151 23456789"), "0151 23456789");
 }
 
 TEST(TextPatternTest, BadPatternsAreNamed) {
@@ -145,6 +181,37 @@ TEST(TextPatternTest, APatternRemembersWhatItWasMadeOf) {
     const TextPatternResult mixed = makeTextPattern({TextPreset::Phone}, "secret");
     ASSERT_TRUE(mixed.ok);
     EXPECT_EQ(mixed.pattern.expression(), "secret");
+}
+
+TEST(TextPatternTest, PhoneNumbersAreOfTheRegionGivenOrOfTheLocale) {
+    EXPECT_EQ(parseTextPattern("phone", "CH").pattern.region(), "CH");
+    for (const char* unknown : {"XX", "de", "DEU"}) {
+        const TextPatternResult refused = parseTextPattern("phone", unknown);
+        EXPECT_FALSE(refused.ok) << unknown;
+        EXPECT_EQ(refused.error, "no country with the code '" + std::string(unknown) +
+                                     "' (two capitals, as DE or GB)");
+    }
+    if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
+    struct Case {
+        const char* all;
+        const char* lang;
+        const char* region;
+    } cases[] = {
+        {nullptr, "de_AT.UTF-8", "AT"},
+        {"fr_FR.UTF-8", "de_AT.UTF-8", "FR"},
+        {nullptr, "C.UTF-8", ""},
+        {"C", "de_DE.UTF-8", ""},
+    };
+    const std::string all = getenv("LC_ALL") ? getenv("LC_ALL") : "";
+    const std::string lang = getenv("LANG") ? getenv("LANG") : "";
+    unsetenv("LC_TELEPHONE");
+    for (const Case& c : cases) {
+        c.all ? setenv("LC_ALL", c.all, 1) : unsetenv("LC_ALL");
+        setenv("LANG", c.lang, 1);
+        EXPECT_EQ(parseTextPattern("phone").pattern.region(), c.region) << c.lang;
+    }
+    all.empty() ? unsetenv("LC_ALL") : setenv("LC_ALL", all.c_str(), 1);
+    lang.empty() ? unsetenv("LANG") : setenv("LANG", lang.c_str(), 1);
 }
 
 }  // namespace

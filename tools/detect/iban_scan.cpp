@@ -1,0 +1,132 @@
+#include "tools/detect/iban_scan.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "tools/detect/look_alikes.h"
+
+namespace tessary {
+
+namespace {
+
+struct IbanCountry {
+    char code[3];
+    int length;
+};
+
+// The countries using IBANs, with the length of theirs.
+constexpr std::array<IbanCountry, 74> kCountries{{
+    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
+    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
+    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
+    {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28},
+    {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30},
+    {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21},
+    {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MR", 27}, {"MT", 31}, {"MU", 30},
+    {"NL", 18}, {"NO", 15}, {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24},
+    {"RS", 22}, {"SA", 24}, {"SC", 31}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"TN", 24},
+    {"TR", 26}, {"UA", 29},
+}};
+
+int lengthFor(char first, char second) {
+    const auto known = std::find_if(kCountries.begin(), kCountries.end(), [&](const IbanCountry& c) {
+        return c.code[0] == first && c.code[1] == second;
+    });
+    return known == kCountries.end() ? 0 : known->length;
+}
+
+bool isAlphanumeric(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '|';
+}
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// The mod-97 check of ISO 13616 on an IBAN of capitals and digits.
+bool passesCheck(const std::string& iban) {
+    int rest = 0;
+    for (std::size_t i = 0; i < iban.size(); ++i) {
+        const char c = iban[(i + 4) % iban.size()];
+        if (c >= '0' && c <= '9') {
+            rest = (rest * 10 + (c - '0')) % 97;
+        } else if (c >= 'A' && c <= 'Z') {
+            rest = (rest * 100 + (c - 'A' + 10)) % 97;
+        } else {
+            return false;
+        }
+    }
+    return rest == 1;
+}
+
+// An IBAN starting at `begin`, or an empty span.
+TextSpan ibanAt(std::string_view line, std::size_t begin) {
+    // Up to 34 letters and digits, in groups of four split by single spaces
+    // or in one run, as IBANs are written.
+    std::string read;
+    std::vector<std::size_t> at;
+    for (std::size_t i = begin; i < line.size() && read.size() < 34; ++i) {
+        if (isAlphanumeric(line[i])) {
+            read += line[i];
+            at.push_back(i);
+        } else if (line[i] != ' ' || read.size() % 4 != 0 || i + 1 == line.size() ||
+                   !isAlphanumeric(line[i + 1])) {
+            break;
+        }
+    }
+    if (read.size() < 15) return {};
+    for (bool mapCountry : {false, true}) {
+        const char first = mapCountry ? letterLookingLike(upper(read[0])) : upper(read[0]);
+        const char second = mapCountry ? letterLookingLike(upper(read[1])) : upper(read[1]);
+        const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
+        if (length == 0 || read.size() < length) continue;
+        // An account is mostly digits; a sentence that starts with a
+        // country's letters is not.
+        std::size_t digitLike = 0;
+        for (std::size_t i = 2; i < length; ++i) digitLike += digitLookingLike(read[i]) != 0;
+        if (!digitLookingLike(read[2]) || !digitLookingLike(read[3]) || 2 * digitLike < length)
+            continue;
+        const std::size_t end = at[length - 1] + 1;
+        std::string asRead{first, second};
+        std::string asDigits{first, second};
+        for (std::size_t i = 2; i < length; ++i) {
+            asRead += upper(read[i]);
+            asDigits += digitLookingLike(read[i]) ? digitLookingLike(read[i]) : upper(read[i]);
+        }
+        // Read as it is, and ending where a group does: an IBAN, even where
+        // a digit was misread into another. Anything mapped must pass the
+        // check, with the look-alikes read as digits in the check digits
+        // alone or in the account too, as most countries' accounts are all
+        // digits.
+        const bool wholeGroup = end == line.size() || !isAlphanumeric(line[end]);
+        const bool digitsAsRead = read[2] >= '0' && read[2] <= '9' && read[3] >= '0' && read[3] <= '9';
+        std::string checkDigits = asRead;
+        checkDigits[2] = asDigits[2];
+        checkDigits[3] = asDigits[3];
+        if ((!mapCountry && digitsAsRead && wholeGroup) || passesCheck(asRead) ||
+            passesCheck(checkDigits) || passesCheck(asDigits))
+            return {begin, end};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<TextSpan> ibansIn(std::string_view line) {
+    std::vector<TextSpan> spans;
+    for (std::size_t begin = 0; begin < line.size();) {
+        if (!isAlphanumeric(line[begin]) || (begin > 0 && isAlphanumeric(line[begin - 1]))) {
+            ++begin;
+            continue;
+        }
+        const TextSpan found = ibanAt(line, begin);
+        if (found.end > found.begin) {
+            spans.push_back(found);
+            begin = found.end;
+        } else {
+            ++begin;
+        }
+    }
+    return spans;
+}
+
+}  // namespace tessary
