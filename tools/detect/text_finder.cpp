@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tools/detect/gray_plane.h"
+#include "tools/detect/text_contrast.h"
 
 namespace tessary {
 
@@ -32,7 +33,12 @@ constexpr int kLongestSide = 32767;
 struct Word {
     std::string text;
     int left, top, right, bottom;  // plane pixels, right and bottom exclusive
+    bool sure = true;              // read with the recogniser's confidence
 };
+
+// Below this confidence (of 100) a word is likely something else misread,
+// often light text on colour read as noise: its place is read again.
+constexpr float kSureWord = 60;
 
 using Line = std::vector<Word>;
 
@@ -124,12 +130,49 @@ bool startRecogniser(tesseract::TessBaseAPI& api) {
     return true;
 }
 
+// Appends the words `api` recognised to `lines`, a line where the
+// recogniser starts one, in plane pixels: the image given it starts at row
+// `top` of the plane. Words over most of a sure word in `lines` already are
+// left.
+void takeWords(tesseract::TessBaseAPI& api, int top, std::vector<Line>& lines) {
+    const std::size_t before = lines.size();
+    auto readAlready = [&](const Word& word) {
+        const int area = (word.right - word.left) * (word.bottom - word.top);
+        for (std::size_t i = 0; i < before; ++i)
+            for (const Word& other : lines[i]) {
+                if (!other.sure) continue;
+                const int width = std::min(word.right, other.right) - std::max(word.left, other.left);
+                const int height = std::min(word.bottom, other.bottom) - std::max(word.top, other.top);
+                if (width > 0 && height > 0 && 2 * width * height > area) return true;
+            }
+        return false;
+    };
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return;
+    bool lineStarted = false;
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lineStarted = false;
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        int left, wordTop, right, wordBottom;
+        if (!text || !text[0] ||
+            !it->BoundingBox(tesseract::RIL_WORD, &left, &wordTop, &right, &wordBottom))
+            continue;
+        const Word word{text.get(), left, wordTop + top, right, wordBottom + top,
+                        it->Confidence(tesseract::RIL_WORD) >= kSureWord};
+        if (lines.size() > before && readAlready(word)) continue;
+        if (!lineStarted) lines.emplace_back();
+        lineStarted = true;
+        lines.back().push_back(word);
+    } while (it->Next(tesseract::RIL_WORD));
+}
+
 // Reads one band with a started recogniser, and leaves it ready for the next.
-BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band band,
-                     const ReadingLimits& limits) {
+BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& contrast,
+                     Band band, const ReadingLimits& limits) {
     const int top = band.top;
     BandReading reading;
     if (limits.over()) return reading;
+    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
     api.SetSourceResolution(300);
     tesseract::ETEXT_DESC monitor;
@@ -140,20 +183,27 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band b
         if (!limits.over()) reading.error = "the text could not be read";
         return reading;
     }
-    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        do {
-            std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-            int left, wordTop, right, wordBottom;
-            if (!text || !text[0] ||
-                !it->BoundingBox(tesseract::RIL_WORD, &left, &wordTop, &right, &wordBottom))
-                continue;
-            if (reading.lines.empty() || it->IsAtBeginningOf(tesseract::RIL_TEXTLINE))
-                reading.lines.emplace_back();
-            reading.lines.back().push_back({text.get(), left, wordTop + top, right, wordBottom + top});
-        } while (it->Next(tesseract::RIL_WORD));
+    takeWords(api, top, reading.lines);
+    // Where something drawn like text was not read, it is read again with
+    // the contrast made for it: light text on a coloured or dark ground is
+    // often read as a picture, or not at all.
+    std::vector<PixelRect> read;
+    for (const Line& line : reading.lines)
+        for (const Word& word : line)
+            if (word.sure) read.push_back({word.left, word.top, word.right, word.bottom});
+    const std::vector<PixelRect> again = unreadParts(contrast, band.top, band.bottom, read);
+    if (!again.empty()) {
+        // Each part is read as one block of text: sparse reading takes the
+        // ring left of a bubble's edge for a picture and reads nothing.
+        api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+        api.SetImage(contrast.row(top), contrast.width, band.bottom - top, 1, contrast.width);
+        api.SetSourceResolution(300);
+        for (const PixelRect& part : again) {
+            if (limits.over()) break;
+            api.SetRectangle(part.left, part.top - top, part.width(), part.height());
+            if (api.Recognize(&monitor) == 0 && !limits.over()) takeWords(api, top, reading.lines);
+        }
     }
-    it.reset();
     api.Clear();
     auto kept = [&](const Line& line) {
         int lineTop = line.front().top, lineBottom = line.front().bottom;
@@ -169,12 +219,13 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, Band b
 }
 
 // A band read by a recogniser made for it alone, on a thread of its own.
-BandReading readBandAlone(const GrayPlane& plane, Band band, const ReadingLimits& limits) {
+BandReading readBandAlone(const GrayPlane& plane, const GrayPlane& contrast, Band band,
+                          const ReadingLimits& limits) {
     if (limits.over()) return {};
     keepOpenMpToThisThread();
     tesseract::TessBaseAPI api;
     if (!startRecogniser(api)) return {{}, kNoLanguageData};
-    BandReading reading = readBand(api, plane, band, limits);
+    BandReading reading = readBand(api, plane, contrast, band, limits);
     api.End();
     return reading;
 }
@@ -240,7 +291,8 @@ Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_
     const ReadingLimits limits{stop, Clock::now() + std::chrono::seconds(kTextReadingSeconds)};
     try {
         const GrayPlane plane = planeToRead(picture);
-        for (const BandReading& read : readAll(plane, bandsOf(plane), limits)) {
+        const GrayPlane contrast = textContrastOf(plane);
+        for (const BandReading& read : readAll(plane, contrast, bandsOf(plane), limits)) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
             for (const Line& line : read.lines) {
                 if (stop.stop_requested()) break;
@@ -276,12 +328,13 @@ TextReaders::TextReaders(int threads) : loaded_(std::make_unique<Loaded>()) {
 TextReaders::~TextReaders() = default;
 
 Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop) {
-    return searchWith(picture, pattern, stop, [](const GrayPlane& plane, const std::vector<Band>& bands,
+    return searchWith(picture, pattern, stop, [](const GrayPlane& plane, const GrayPlane& contrast,
+                                                 const std::vector<Band>& bands,
                                                  const ReadingLimits& limits) {
         std::vector<std::future<BandReading>> readings;
         for (const Band& band : bands)
-            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane), band,
-                                          std::cref(limits)));
+            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane),
+                                          std::cref(contrast), band, std::cref(limits)));
         std::vector<BandReading> read;
         for (auto& reading : readings) read.push_back(reading.get());
         return read;
@@ -290,7 +343,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, std::stop_to
 
 Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
     auto& recognisers = readers.loaded_->recognisers;
-    return searchWith(picture, pattern, {}, [&](const GrayPlane& plane,
+    return searchWith(picture, pattern, {}, [&](const GrayPlane& plane, const GrayPlane& contrast,
                                                 const std::vector<Band>& bands,
                                                 const ReadingLimits& limits) {
         std::vector<BandReading> read(bands.size());
@@ -304,7 +357,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, TextReaders&
                 if (startRecogniser(*started)) recogniser = std::move(started);
             }
             for (std::size_t b = t; b < bands.size(); b += threads)
-                read[b] = recogniser ? readBand(*recogniser, plane, bands[b], limits)
+                read[b] = recogniser ? readBand(*recogniser, plane, contrast, bands[b], limits)
                                      : BandReading{{}, kNoLanguageData};
         };
         std::vector<std::future<void>> others;
