@@ -97,8 +97,10 @@ class Data:
             return r.choice([f"({area}) {exchange}-{d(4)}", f"{area}-{exchange}-{d(4)}",
                              f"{area}.{exchange}.{d(4)}"])
         if region == "FR":
-            pairs = " ".join(d(2, "0123456789") for _ in range(4))
             lead = r.choice(["1", "4", "6", "7"])
+            # Mobile numbers from 07 go on with 3 to 9.
+            pairs = " ".join([d(2, "3456789" if lead == "7" else "0123456789")] +
+                             [d(2, "0123456789") for _ in range(3)])
             if international:
                 return r.choice([f"+33 {lead} {pairs}", f"+33 (0){lead} {pairs}"])
             return r.choice([f"0{lead} {pairs}", f"0{lead}.{pairs.replace(' ', '.')}"])
@@ -113,8 +115,8 @@ class Data:
             return r.choice([f"020 {d(3)} {d(4)}", f"06-{d(8)}"])
         if region == "IT":
             if international:
-                return r.choice([f"+39 06 {d(4)} {d(4)}", f"+39 3{d(2)} {d(3)} {d(4)}"])
-            return r.choice([f"06 {d(4)} {d(4)}", f"3{d(2)} {d(3)} {d(4)}"])
+                return r.choice([f"+39 06 {d(4)} {d(4)}", f"+39 3{d(2, '23456789')} {d(3)} {d(4)}"])
+            return r.choice([f"06 {d(4)} {d(4)}", f"3{d(2, '23456789')} {d(3)} {d(4)}"])
         if region == "ES":
             if international:
                 return r.choice([f"+34 91{d(1)} {d(3)} {d(3)}", f"+34 6{d(2)} {d(2)} {d(2)} {d(2)}"])
