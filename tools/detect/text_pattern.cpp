@@ -30,7 +30,9 @@ namespace {
 const char* expressionOf(TextPreset preset) {
     switch (preset) {
         case TextPreset::Email:
-            return R"([a-z0-9._%+\-]+ ?@ ?[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]{2,})";
+            // A top-level domain of one letter is one whose last letter the
+            // reader lost.
+            return R"([a-z0-9._%+\-]+ ?@ ?[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]+)";
         case TextPreset::Url:
             return R"((?:https?|ftp)://\S+|www\.\S+|[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]{2,}/\S*)";
         case TextPreset::Number:

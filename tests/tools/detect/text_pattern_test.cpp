@@ -35,6 +35,7 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"email read with spaces", "email", "mail: jane @ example.org", "jane @ example.org"},
         {"email read with a space before its domain", "email", "to jane.doe@example .org!", "jane.doe@example .org"},
         {"email read with a bar for an l", "email", "from |ena@example.org", "|ena@example.org"},
+        {"email read without its last letter", "email", "to anna@mail.example.d now", "anna@mail.example.d"},
         {"no email without a domain", "email", "at @home and me@host", ""},
         {"sentences are no address", "email", "Done. Next @ noon", ""},
         {"url", "url", "see https://example.org/a?b=1 and www.example.com", "https://example.org/a?b=1|www.example.com"},
