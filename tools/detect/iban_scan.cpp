@@ -105,6 +105,18 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
         if ((!mapCountry && digitsAsRead && wholeGroup) || passesCheck(asRead) ||
             passesCheck(checkDigits) || passesCheck(asDigits))
             return {begin, end};
+        // One letter too many, where the reader saw a stroke as a letter
+        // ("TXx8" for "TX8"): the number that passes the check without it.
+        if (!mapCountry && digitsAsRead && read.size() > length) {
+            const std::size_t longer = at[length] + 1;
+            if (longer == line.size() || !isAlphanumeric(line[longer]))
+                for (std::size_t drop = 4; drop <= length; ++drop) {
+                    std::string without{first, second};
+                    for (std::size_t i = 2; i <= length; ++i)
+                        if (i != drop) without += upper(read[i]);
+                    if (passesCheck(without)) return {begin, longer};
+                }
+        }
     }
     return {};
 }

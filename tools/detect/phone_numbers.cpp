@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 namespace tessary {
 
@@ -20,6 +21,37 @@ using i18n::phonenumbers::PhoneNumberUtil;
 // digit noise can take.
 constexpr int kTriesPerLine = 200;
 
+// Whether `text` is written as a date: three groups of digits split by the
+// same '.', '/' or '-', a day and a month (either way round) and a year of
+// two or four digits, or a year of four digits first. Some dates are valid
+// numbers by a country's plan (14.03.2024 in Germany: 01403 2024).
+bool looksLikeDate(std::string_view text) {
+    std::vector<std::string_view> groups;
+    char split = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text[i] >= '0' && text[i] <= '9') continue;
+        if (i < text.size() && !(text[i] == '.' || text[i] == '/' || text[i] == '-')) return false;
+        if (i < text.size() && split && text[i] != split) return false;
+        if (i < text.size()) split = text[i];
+        if (i == begin) return false;
+        groups.push_back(text.substr(begin, i - begin));
+        begin = i + 1;
+    }
+    if (groups.size() != 3) return false;
+    auto value = [](std::string_view digits) {
+        int v = 0;
+        for (char c : digits) v = v * 10 + (c - '0');
+        return v;
+    };
+    auto dayAndMonth = [&](std::string_view a, std::string_view b) {
+        return a.size() <= 2 && b.size() <= 2 && value(a) >= 1 && value(b) >= 1 &&
+               ((value(a) <= 31 && value(b) <= 12) || (value(a) <= 12 && value(b) <= 31));
+    };
+    if (groups[0].size() == 4) return dayAndMonth(groups[1], groups[2]);
+    return (groups[2].size() == 2 || groups[2].size() == 4) && dayAndMonth(groups[0], groups[1]);
+}
+
 }  // namespace
 
 std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& region) {
@@ -32,7 +64,8 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
     std::vector<TextSpan> spans;
     PhoneNumberMatch match;
     while (matcher.HasNext() && matcher.Next(&match))
-        spans.push_back({std::size_t(match.start()), std::size_t(match.end())});
+        if (!looksLikeDate(match.raw_string()))
+            spans.push_back({std::size_t(match.start()), std::size_t(match.end())});
     return spans;
 }
 

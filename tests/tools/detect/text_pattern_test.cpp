@@ -50,6 +50,8 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"iban read with O for zero", "iban", "DE89 37O4 OO44 O532 O13O OO", "DE89 37O4 OO44 O532 O13O OO"},
         {"iban check digits read as letters", "iban", "NL9l ABNA 0417 1643 00", "NL9l ABNA 0417 1643 00"},
         {"mapping makes no iban the check fails", "iban", "1T61 X054 2811 1010 0000 0123 456", ""},
+        {"iban read with a letter too many", "iban", "IT60 X054 2811 1010 0000 0123 4x56 ok", "IT60 X054 2811 1010 0000 0123 4x56"},
+        {"a letter too many and no check", "iban", "IT61 X054 2811 1010 0000 0123 4x56 ok", ""},
         {"vat numbers are no iban", "iban", "VAT FR99 692253581, DE742662467", ""},
         {"sentences are no iban", "iban", "It is a long line of words and nothing more", ""},
         {"expression spans words, either case", "jane doe", "Signed: JANE DOE, Berlin", "JANE DOE"},
@@ -78,6 +80,7 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"dates, invoices, amounts, IDs", "DE",
          "2024-03-14, 14.03.2024, 03/14/2024, RE 2024-0457, 1.234,56 EUR, Kd.-Nr. 447919", ""},
         {"VAT numbers", "DE", "USt-IdNr. DE123456789, ATU12345678", ""},
+        {"dates a plan would take", "DE", "Sync 08.02.2021, due 2021-02-08", ""},
         {"short numbers", "DE", "Room 12, 3 pm, 2024", ""},
         {"not in an iban", "DE", "IBAN DE04 4469 8279 5765 7538 11", ""},
     };
