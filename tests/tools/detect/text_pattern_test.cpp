@@ -189,13 +189,14 @@ TEST(TextPatternTest, APatternRemembersWhatItWasMadeOf) {
 
 TEST(TextPatternTest, PhoneNumbersAreOfTheRegionGivenOrOfTheLocale) {
     EXPECT_EQ(parseTextPattern("phone", "CH").pattern.region(), "CH");
+    // Without the finders any two capitals pass for a country.
+    if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
     for (const char* unknown : {"XX", "de", "DEU"}) {
         const TextPatternResult refused = parseTextPattern("phone", unknown);
         EXPECT_FALSE(refused.ok) << unknown;
         EXPECT_EQ(refused.error, "no country with the code '" + std::string(unknown) +
                                      "' (two capitals, as DE or GB)");
     }
-    if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
     struct Case {
         const char* all;
         const char* lang;
