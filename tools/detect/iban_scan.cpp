@@ -79,11 +79,12 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
         const char second = mapCountry ? letterLookingLike(upper(read[1])) : upper(read[1]);
         const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
         if (length == 0 || read.size() < length) continue;
-        // An account is mostly digits; a sentence that starts with a
-        // country's letters is not.
+        // An account is a third digits or more (Italy's and France's may
+        // hold letters); a sentence that starts with a country's letters is
+        // not.
         std::size_t digitLike = 0;
         for (std::size_t i = 2; i < length; ++i) digitLike += digitLookingLike(read[i]) != 0;
-        if (!digitLookingLike(read[2]) || !digitLookingLike(read[3]) || 2 * digitLike < length)
+        if (!digitLookingLike(read[2]) || !digitLookingLike(read[3]) || 3 * digitLike < length)
             continue;
         const std::size_t end = at[length - 1] + 1;
         std::string asRead{first, second};

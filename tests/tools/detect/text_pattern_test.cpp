@@ -51,6 +51,7 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"iban check digits read as letters", "iban", "NL9l ABNA 0417 1643 00", "NL9l ABNA 0417 1643 00"},
         {"mapping makes no iban the check fails", "iban", "1T61 X054 2811 1010 0000 0123 456", ""},
         {"iban read with a letter too many", "iban", "IT60 X054 2811 1010 0000 0123 4x56 ok", "IT60 X054 2811 1010 0000 0123 4x56"},
+        {"iban with letters in the account", "iban", "IT49 F381 7336 591H MYTW MLCC TX8", "IT49 F381 7336 591H MYTW MLCC TX8"},
         {"a letter too many and no check", "iban", "IT61 X054 2811 1010 0000 0123 4x56 ok", ""},
         {"vat numbers are no iban", "iban", "VAT FR99 692253581, DE742662467", ""},
         {"sentences are no iban", "iban", "It is a long line of words and nothing more", ""},
