@@ -6,7 +6,9 @@
 #include "engine/codecs/png_reader.h"
 #ifdef TESSARY_MORE_FORMATS
 #include "engine/codecs/gif_reader.h"
+#ifndef TESSARY_WITHOUT_HEIF
 #include "engine/codecs/heif_reader.h"
+#endif
 #include "engine/codecs/tiff_reader.h"
 #include "engine/codecs/webp_reader.h"
 #endif
@@ -38,8 +40,12 @@ std::span<const FormatReader* const> readerRegistry() {
 
 std::span<const FormatReader* const> moreReaders() {
 #ifdef TESSARY_MORE_FORMATS
-    static const std::array<const FormatReader*, 4> readers{&tiffReader(), &webpReader(),
-                                                            &gifReader(), &heifReader()};
+    static const FormatReader* const readers[] = {
+        &tiffReader(), &webpReader(), &gifReader(),
+#ifndef TESSARY_WITHOUT_HEIF
+        &heifReader(),
+#endif
+    };
     return readers;
 #else
     return {};
