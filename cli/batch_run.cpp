@@ -11,8 +11,10 @@
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/save_format.h"
 #include "tools/area_brush.h"
+#include "tools/erase_fill.h"
 #include "tools/gray.h"
 #include "tools/rect_operations.h"
+#include "tools/text_mosaic.h"
 #include "tools/whole_mosaic.h"
 
 namespace tessary {
@@ -35,7 +37,7 @@ void pressAt(ToolState& state, AreaTool tool, int x, int y) {
 // there would paint, or the rectangle; empty when it has none.
 PixelRect placeOf(const ToolState& state, const BatchOperation& operation, const Image& picture) {
     if (operation.step == BatchStep::MosaicRect || operation.step == BatchStep::GrayRect ||
-        operation.step == BatchStep::CoverRect)
+        operation.step == BatchStep::CoverRect || operation.step == BatchStep::EraseRect)
         return clipToPicture(operation.x, operation.y, operation.width, operation.height,
                              picture.width, picture.height);
     return squareAt(state, operation.x, operation.y, picture);
@@ -43,7 +45,7 @@ PixelRect placeOf(const ToolState& state, const BatchOperation& operation, const
 
 bool findsText(BatchStep step) {
     return step == BatchStep::ListText || step == BatchStep::CoverText ||
-           step == BatchStep::MosaicText;
+           step == BatchStep::MosaicText || step == BatchStep::EraseText;
 }
 
 // What the operations of one picture share: the tools' state, the finders,
@@ -83,14 +85,22 @@ bool runFinding(Context& context, Image& picture, const BatchOperation& operatio
         }
         return true;
     }
-    const bool mosaic =
-        operation.step == BatchStep::MosaicText || operation.step == BatchStep::MosaicFaces;
+    // Faces keep the mean-colour mosaic; text gets one that carries nothing
+    // of it, as a mean-colour mosaic of text can be matched back.
+    const bool mosaic = operation.step == BatchStep::MosaicFaces;
     HiddenPlaces hidden{optionText(operation), {}};
     for (const FoundBox& f : found) {
         if (f.box.empty()) continue;
         // A draw-only picture (an icon) can't be changed, and can't be saved.
-        const bool done = mosaic ? mosaicRect(picture, f.box, strongBlockSize(f.box)).has_value()
-                                 : coverRect(picture, f.box).has_value();
+        std::optional<PixelRect> done;
+        if (operation.step == BatchStep::MosaicFaces)
+            done = mosaicRect(picture, f.box, strongBlockSize(f.box));
+        else if (operation.step == BatchStep::MosaicText)
+            done = textMosaicRect(picture, f.box);
+        else if (operation.step == BatchStep::EraseText)
+            done = eraseRect(picture, f.box);
+        else
+            done = coverRect(picture, f.box);
         if (done)
             hidden.boxes.push_back(f.box);
         else if (mosaic && !picture.drawOnly)
@@ -125,6 +135,7 @@ bool run(Context& context, const BatchOperation& operation) {
         case BatchStep::ListFaces:
         case BatchStep::CoverText:
         case BatchStep::MosaicText:
+        case BatchStep::EraseText:
         case BatchStep::CoverFaces:
         case BatchStep::MosaicFaces:
             return runFinding(context, *state.images.image(workImage), operation);
@@ -150,6 +161,9 @@ bool run(Context& context, const BatchOperation& operation) {
         case BatchStep::CoverAt:
             pressAt(state, AreaTool::Cover, operation.x, operation.y);
             break;
+        case BatchStep::EraseAt:
+            pressAt(state, AreaTool::Erase, operation.x, operation.y);
+            break;
         case BatchStep::MosaicRect: {
             const int blockSize = operation.value ? operation.value : strongBlockSize(place);
             if (!picture.drawOnly && !mosaicRect(picture, place, blockSize))
@@ -161,6 +175,9 @@ bool run(Context& context, const BatchOperation& operation) {
             break;
         case BatchStep::CoverRect:
             coverRect(picture, place);
+            break;
+        case BatchStep::EraseRect:
+            eraseRect(picture, place);
             break;
         default:
             break;

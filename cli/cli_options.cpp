@@ -19,19 +19,25 @@ const char kCliUsage[] =
     "  --mosaic-at X,Y  a mosaic square, as the brush pressed at canvas point (X,Y)\n"
     "  --gray-at X,Y    a gray square, likewise\n"
     "  --cover-at X,Y   an opaque black square, likewise\n"
+    "  --erase-at X,Y   a square filled from the pixels around it, likewise\n"
     "  --mosaic-rect X,Y,W,H\n"
     "                   the W x H rectangle at (X,Y) as blocks, each the exact mean of\n"
     "                   its pixels (alpha too); of --block N pixels if --block came\n"
     "                   before, else large enough that the shorter side holds 8\n"
     "  --gray-rect X,Y,W,H   the rectangle in gray\n"
     "  --cover-rect X,Y,W,H  the rectangle in opaque black\n"
+    "  --erase-rect X,Y,W,H  the rectangle filled from the ring of pixels just\n"
+    "                   outside it: one colour where the ring is, else a smooth\n"
+    "                   blend of its sides; nothing comes from inside\n"
     "  --list-text [PATTERN]\n"
     "                   print \"X,Y,W,H TEXT\" for each piece of text PATTERN matches,\n"
     "                   or for each word without PATTERN (PATTERN is the next word\n"
     "                   unless that begins with -); changes nothing\n"
     "  --list-faces     print \"X,Y,W,H SCORE\" for each face found; changes nothing\n"
     "  --cover-text PATTERN   opaque black over each piece of text PATTERN matches\n"
-    "  --mosaic-text PATTERN  a mosaic over each, at most 8 blocks across\n"
+    "  --mosaic-text PATTERN  blocks a line tall over each, coloured from around\n"
+    "                   the box, never from the text\n"
+    "  --erase-text PATTERN   each filled from the pixels around it\n"
     "  --cover-faces    opaque black over each face found\n"
     "  --mosaic-faces   a mosaic over each face found, at most 8 blocks across\n"
     "                   PATTERN: kinds of text, comma-separated: email, phone, url,\n"
@@ -68,8 +74,8 @@ const char kCliUsage[] =
     "A batch goes on past a picture that fails, says on stderr why, and ends\n"
     "with exit status 1 and the count of failures; two INPUTs that would save to\n"
     "one output: the second fails.\n"
-    "To hide text, cover it: mosaic blocks can be read back. Mosaic is for faces\n"
-    "and number plates, with blocks at least as tall as a line of text.\n"
+    "To hide text, cover or erase it. Mosaic is for faces and number plates: its\n"
+    "blocks keep the mean of what they hide, which can be matched back for text.\n"
     "Exit status: 0 done (finding nothing too); 1 a file can't be read or written,\n"
     "an operation lies wholly outside the picture, or text or faces can't be\n"
     "looked for (nothing is written then), or a picture of a batch failed;\n"
@@ -106,6 +112,7 @@ constexpr NamedStep kPlacedSteps[] = {
     {"--mosaic-at", BatchStep::MosaicAt},     {"--gray-at", BatchStep::GrayAt},
     {"--cover-at", BatchStep::CoverAt},       {"--mosaic-rect", BatchStep::MosaicRect},
     {"--gray-rect", BatchStep::GrayRect},     {"--cover-rect", BatchStep::CoverRect},
+    {"--erase-at", BatchStep::EraseAt},       {"--erase-rect", BatchStep::EraseRect},
 };
 
 const NamedStep* placedStep(std::string_view option) {
@@ -116,7 +123,7 @@ const NamedStep* placedStep(std::string_view option) {
 
 bool isRect(BatchStep step) {
     return step == BatchStep::MosaicRect || step == BatchStep::GrayRect ||
-           step == BatchStep::CoverRect;
+           step == BatchStep::CoverRect || step == BatchStep::EraseRect;
 }
 
 struct FindingStep {
@@ -131,6 +138,7 @@ constexpr FindingStep kFindingSteps[] = {
     {"--mosaic-text", BatchStep::MosaicText, true},
     {"--cover-faces", BatchStep::CoverFaces, false},
     {"--mosaic-faces", BatchStep::MosaicFaces, false},
+    {"--erase-text", BatchStep::EraseText, true},
 };
 
 const FindingStep* findingStep(std::string_view option) {

@@ -27,6 +27,9 @@ enum class BatchStep {
     MosaicText,  // strong mosaic over every box of matching text
     CoverFaces,
     MosaicFaces,
+    EraseAt,    // a press with the Erase area tool
+    EraseRect,  // the rectangle filled from the ring of pixels around it
+    EraseText,  // every box of matching text filled likewise
 };
 
 struct BatchOperation {

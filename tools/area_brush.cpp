@@ -4,6 +4,7 @@
 
 #include "engine/drawing.h"
 #include "engine/resample/resize.h"
+#include "tools/erase_fill.h"
 #include "tools/rect_operations.h"
 
 namespace tessary {
@@ -44,6 +45,7 @@ std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld
     switch (state.areaTool) {
         case AreaTool::Gray: return graySquare(state, *picture);
         case AreaTool::Cover: return coverSquare(state, *picture);
+        case AreaTool::Erase: return eraseSquare(state, *picture);
         case AreaTool::Mosaic: break;
     }
     return mosaicSquare(state, *picture);
@@ -84,6 +86,10 @@ std::optional<PixelRect> graySquare(const ToolState& state, Image& picture) {
 
 std::optional<PixelRect> coverSquare(const ToolState& state, Image& picture) {
     return coverRect(picture, squareOnPicture(state, picture));
+}
+
+std::optional<PixelRect> eraseSquare(const ToolState& state, Image& picture) {
+    return eraseRect(picture, squareOnPicture(state, picture));
 }
 
 }  // namespace tessary

@@ -21,13 +21,14 @@ PixelRect squareAt(const ToolState& state, int x, int y, const Image& picture);
 // of workImage that changed; none when nothing was painted.
 std::optional<PixelRect> moveBrush(ToolState& state, int x, int y, bool leftHeld);
 
-// The three tools on the brushSpan square at (brushX, brushY) of `picture`,
+// The four tools on the brushSpan square at (brushX, brushY) of `picture`,
 // an editable picture (workImage), each returning the part of it that
-// changed. On a 32-bit picture the mosaic blocks its alpha too and the cover
-// makes it opaque; gray keeps alpha. The mosaic leaves its last patch in
-// patchImage.
+// changed. On a 32-bit picture the mosaic blocks its alpha too, the cover
+// makes it opaque and the erase fills it from the ring around the square;
+// gray keeps alpha. The mosaic leaves its last patch in patchImage.
 std::optional<PixelRect> mosaicSquare(ToolState& state, Image& picture);
 std::optional<PixelRect> graySquare(const ToolState& state, Image& picture);
 std::optional<PixelRect> coverSquare(const ToolState& state, Image& picture);
+std::optional<PixelRect> eraseSquare(const ToolState& state, Image& picture);
 
 }  // namespace tessary

@@ -4,9 +4,10 @@
 
 namespace tessary {
 
-// What a left-button drag paints: mosaic blocks, gray, or opaque black that
-// leaves nothing of what it covers to piece together.
-enum class AreaTool : int { Mosaic = 0, Gray = 1, Cover = 2 };
+// What a left-button drag paints: mosaic blocks, gray, opaque black that
+// leaves nothing of what it covers to piece together, or the background
+// around the area carried over it, which leaves nothing either.
+enum class AreaTool : int { Mosaic = 0, Gray = 1, Cover = 2, Erase = 3 };
 
 // The image slots, all of them: the tools work on the first two, and the
 // window decodes into the third a picture that replaces workImage only once

@@ -41,7 +41,7 @@ TEST(CliOptionsTest, RectanglesTakeTheBlockSizeGivenBeforeThem) {
     const CliParseResult r =
         parse({"in.png", "--mosaic-rect", "-3,4,50,60", "--cover-at", "7,8", "--block", "6",
                "--gray-rect", "1,2,3,4", "--mosaic-rect", "0,0,2147483647,1", "--cover-rect",
-               "-2147483648,5,1,1", "--info"});
+               "-2147483648,5,1,1", "--erase-at", "-1,9", "--erase-rect", "3,2,1,7", "--info"});
     ASSERT_EQ(r.outcome, CliParseOutcome::Run) << r.error;
     const struct {
         BatchStep step;
@@ -54,6 +54,8 @@ TEST(CliOptionsTest, RectanglesTakeTheBlockSizeGivenBeforeThem) {
         {BatchStep::GrayRect, 0, 1, 2, 3, 4, "--gray-rect 1,2,3,4"},
         {BatchStep::MosaicRect, 6, 0, 0, 2147483647, 1, "--mosaic-rect 0,0,2147483647,1"},
         {BatchStep::CoverRect, 0, -2147483647 - 1, 5, 1, 1, "--cover-rect -2147483648,5,1,1"},
+        {BatchStep::EraseAt, 0, -1, 9, 0, 0, "--erase-at -1,9"},
+        {BatchStep::EraseRect, 0, 3, 2, 1, 7, "--erase-rect 3,2,1,7"},
     };
     ASSERT_EQ(r.options.operations.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -140,6 +142,10 @@ TEST(CliOptionsTest, UsageErrorsSayWhatIsWrong) {
         {{"in.bmp", "--gray-rect", "1,2,5,-1", "--info"},
          "--gray-rect needs a width and a height of 1 or more, not 1,2,5,-1"},
         {{"in.bmp", "--info", "--cover-rect"}, "--cover-rect needs a value"},
+        {{"in.bmp", "--erase-at", "1,2,3", "--info"}, "--erase-at takes X,Y, not 1,2,3"},
+        {{"in.bmp", "--erase-rect", "1,2,3", "--info"}, "--erase-rect takes X,Y,W,H, not 1,2,3"},
+        {{"in.bmp", "--erase-rect", "1,2,3,0", "--info"},
+         "--erase-rect needs a width and a height of 1 or more, not 1,2,3,0"},
         {{"in.bmp", "-o"}, "-o needs a value"},
         {{"in.bmp", "-o", ""}, "-o needs a path"},
         {{"in.bmp", "-o", "a.bmp", "--in-place"}, "give one of -o OUTPUT and --in-place, once"},
@@ -173,9 +179,10 @@ TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
         {{"--list-text", "email", "in.png"}, "in.png", {"--list-text email"}},
         {{"in.png", "--list-text", "--list-faces"}, "in.png", {"--list-text", "--list-faces"}},
         {{"in.png", "--cover-text", "phone,iban", "--mosaic-text", "-x\\d", "--cover-faces",
-          "--mosaic-faces", "-o", "out.png"},
+          "--mosaic-faces", "--erase-text", "email", "-o", "out.png"},
          "in.png",
-         {"--cover-text phone,iban", "--mosaic-text -x\\d", "--cover-faces", "--mosaic-faces"}},
+         {"--cover-text phone,iban", "--mosaic-text -x\\d", "--cover-faces", "--mosaic-faces",
+          "--erase-text email"}},
     };
     for (const Case& c : cases) {
         const CliParseResult r = parse(c.arguments);
@@ -203,6 +210,7 @@ TEST(CliOptionsTest, FindingOptionsTakeTheirPatternsAndListingIsOutputEnough) {
         {{"in.png", "--list-text", "phone,fax"},
          "--list-text: no kind of text called 'fax' in phone,fax (email, phone, url, number, iban)"},
         {{"in.png", "--info", "--mosaic-text"}, "--mosaic-text needs a value"},
+        {{"in.png", "--info", "--erase-text"}, "--erase-text needs a value"},
         {{"in.png", "--cover-faces"}, "nothing to write: give -o OUTPUT, --in-place or --info"},
         {{"in.png", "--list-text", "phone", "--region", "XY"},
          "--region: no country with the code 'XY' (two capitals, as DE or GB)"},

@@ -118,6 +118,29 @@ def test_text(cli, scratch):
                   f"{name}: the ordinary line was changed")
 
 
+def test_erase_and_text_mosaic(cli, scratch):
+    """--erase-text and --mosaic-text leave nothing Tesseract can read where
+    the addresses were, and the ordinary line as it was. The listing after
+    the hiding, in the same run, reads the hidden picture."""
+    if not os.path.exists(FONTS[0]):
+        return
+    for theme, (background, ink) in THEMES.items():
+        picture, planted, ordinary = screenshot(FONTS[0], background, ink)
+        source = os.path.join(scratch, "shot.png")
+        hidden = os.path.join(scratch, "hidden.png")
+        picture.save(source)
+        for option in ("--erase-text", "--mosaic-text"):
+            name = f"{option}, {theme}"
+            result = run(cli, source, option, "email,phone", "--list-text", "email,phone",
+                         "-o", hidden)
+            check(result.returncode == 0 and re.search(r"hid [1-9]\d* box", result.stderr),
+                  f"{name}: {result.returncode} {result.stderr}")
+            check(result.stdout == "", f"{name}: still readable:\n{result.stdout}")
+            if result.returncode == 0:
+                check(Image.open(hidden).crop(ordinary) == picture.crop(ordinary),
+                      f"{name}: the ordinary line was changed")
+
+
 def test_tall_screenshot(cli, scratch):
     """A picture tall enough to be read in bands on a machine of several
     cores: each address is found once, the one across the middle too."""
@@ -302,6 +325,7 @@ def main():
     test_nothing_and_bad_input(cli, scratch)
     test_hostile_patterns(cli, scratch)
     test_text(cli, scratch)
+    test_erase_and_text_mosaic(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)
     test_faces_at_the_edge(cli, scratch)

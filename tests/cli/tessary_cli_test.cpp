@@ -16,6 +16,7 @@
 #include "engine/codecs/image_writer.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/area_brush.h"
+#include "tools/erase_fill.h"
 #include "tools/gray.h"
 #include "tools/rect_operations.h"
 #include "tools/whole_mosaic.h"
@@ -225,6 +226,12 @@ TEST_F(TessaryCliTest, FailuresSayOneLineAndLeaveFilesAlone) {
          "tessary-cli: --gray-rect -5,-5,5,5 is outside the 16x8 picture\n"},
         {{input, "--cover-rect", "2147483647,0,2147483647,1", "-o", path("out.bmp")}, 1,
          "tessary-cli: --cover-rect 2147483647,0,2147483647,1 is outside the 16x8 picture\n"},
+        {{input, "--erase-rect", "0,8,16,3", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --erase-rect 0,8,16,3 is outside the 16x8 picture\n"},
+        {{input, "--erase-at", "-10,0", "-o", path("out.bmp")}, 1,
+         "tessary-cli: --erase-at -10,0 is outside the 16x8 picture\n"},
+        {{input, "--erase-rect", "1,1,4,0", "-o", path("out.bmp")}, 2,
+         "tessary-cli: --erase-rect needs a width and a height of 1 or more, not 1,1,4,0"},
         {{input, "--cover-rect", "1,1,0,4", "-o", path("out.bmp")}, 2,
          "tessary-cli: --cover-rect needs a width and a height of 1 or more, not 1,1,0,4"},
         {{input, "--mosaic-rect", "1,1,4,-3", "-o", path("out.bmp")}, 2,
@@ -260,7 +267,8 @@ TEST_F(TessaryCliTest, CoverAndRectanglesAsTheToolsDoThem) {
               }), ImageFormat::Png);
     const CliRun r = run({input, "--mosaic-rect", "12,-4,30,20", "--gray-rect", "-3,20,10,50",
                           "--block", "2", "--cover-at", "5,5", "--block", "3", "--mosaic-rect",
-                          "1,16,11,14", "--cover-rect", "38,28,9,9", "-o", path("out.png")});
+                          "1,16,11,14", "--cover-rect", "38,28,9,9", "--erase-rect", "20,-2,9,25",
+                          "--erase-at", "32,3", "-o", path("out.png")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const Image expected = inProcess(input, [](ToolState& state) {
@@ -274,6 +282,10 @@ TEST_F(TessaryCliTest, CoverAndRectanglesAsTheToolsDoThem) {
         Image& after = *state.images.image(workImage);
         mosaicRect(after, {1, 16, 12, 30}, 3);
         coverRect(after, {38, 28, 40, 30});
+        eraseRect(after, {20, 0, 29, 23});
+        state.blockSize = 3;
+        state.areaTool = AreaTool::Erase;
+        moveBrush(state, 32, 3, true);
     });
     EXPECT_EQ(read(path("out.png")).pixels, expected.pixels);
 }

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "tests/tools/tool_test_support.h"
+#include "tools/erase_fill.h"
 #include "tools/gray.h"
 
 namespace tessary {
@@ -71,16 +72,24 @@ TEST_P(SquareBrushTest, PaintsTheSnappedSquareInsideThePicture) {
                 << c.name;
         }
         const Image& after = *state.images.image(workImage);
+        // The erase has its own tests; here it must fill exactly the square.
+        Image erased = original;
+        if (tool == AreaTool::Erase) eraseRect(erased, {c.left, c.top, c.right, c.bottom});
         int wrong = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 305; ++x) {
                 const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
                 const Color was = colourAt(original, x, y);
-                const Color painted = tool == AreaTool::Gray ? grayOf(was) : rgb(0, 0, 0);
+                const Color painted = tool == AreaTool::Gray    ? grayOf(was)
+                                      : tool == AreaTool::Erase ? colourAt(erased, x, y)
+                                                                : rgb(0, 0, 0);
                 wrong += colourAt(after, x, y) != (inside ? painted : was);
-                const bool opaque = inside && tool == AreaTool::Cover;
-                if (depth == 32)
-                    wrong += test::alphaAt(after, x, y) != (opaque ? 255 : std::uint8_t(x + y));
+                if (depth != 32) continue;
+                const std::uint8_t alpha = !inside                    ? std::uint8_t(x + y)
+                                           : tool == AreaTool::Cover ? 255
+                                           : tool == AreaTool::Erase ? test::alphaAt(erased, x, y)
+                                                                     : std::uint8_t(x + y);
+                wrong += test::alphaAt(after, x, y) != alpha;
             }
         EXPECT_EQ(wrong, 0) << c.name;
         if (depth == 24) {
@@ -93,7 +102,8 @@ TEST_P(SquareBrushTest, PaintsTheSnappedSquareInsideThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(DepthsAndTools, SquareBrushTest,
                          testing::Combine(testing::Values(24, 32),
-                                          testing::Values(AreaTool::Gray, AreaTool::Cover)));
+                                          testing::Values(AreaTool::Gray, AreaTool::Cover,
+                                                          AreaTool::Erase)));
 
 TEST(MoveBrushTest, WithoutAPictureOnlyTheBrushMoves) {
     ToolState state;

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/color.h"
 #include "engine/image.h"
+#include "engine/pixel_rect.h"
 #include "tools/tool_state.h"
 
 namespace tessary::test {
@@ -61,6 +63,17 @@ inline Color colourAt(const Image& image, int x, int y) {
 }
 
 inline std::uint8_t alphaAt(const Image& image, int x, int y) { return image.row(y)[x * 4 + 3]; }
+
+// `image` with every byte of its pixels inside `area`, alpha included, drawn
+// at random: two such copies differ only where a hiding tool must not look.
+inline Image withRandomInside(Image image, const PixelRect& area, std::mt19937& random) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::uint8_t* p = image.row(y) + std::size_t(area.left) * image.bytesPerPixel();
+        for (int i = 0; i < area.width() * image.bytesPerPixel(); ++i) p[i] = std::uint8_t(byte(random));
+    }
+    return image;
+}
 
 inline std::string hex(Color c) {
     char text[8];
