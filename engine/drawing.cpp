@@ -42,8 +42,7 @@ std::uint8_t* pixelAddress(const DrawingTarget& target, int x, int y) {
 // The part of a W x H source placed at (x, y) that falls on the target, in
 // target coordinates; empty when either range is.
 PixelRect clipToTarget(const DrawingTarget& target, int x, int y, int width, int height) {
-    return {std::max(x, 0), std::max(y, 0), std::min(x + width, target.width),
-            std::min(y + height, target.height)};
+    return intersected({x, y, x + width, y + height}, {0, 0, target.width, target.height});
 }
 
 // Source of 32-bit rows whose alpha weighs each byte against what the
@@ -119,17 +118,17 @@ void drawImage(const DrawingTarget& target, const Image& image, int x, int y) {
 
 void pasteImage(const Image& patch, Image& target, int x, int y) {
     if (patch.drawOnly || target.drawOnly || patch.depth != target.depth) return;
-    // In 64 bits: a batch caller may place the patch anywhere.
-    const std::int64_t left = std::max<std::int64_t>(x, 0);
-    const std::int64_t top = std::max<std::int64_t>(y, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t(x) + patch.width, target.width);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t(y) + patch.height, target.height);
-    if (left >= right || top >= bottom) return;
+    // Held within int: a batch caller may place the patch anywhere.
+    const PixelRect inside = intersected(
+        heldRect(x, y, std::int64_t(x) + patch.width, std::int64_t(y) + patch.height),
+        {0, 0, target.width, target.height});
+    if (inside.empty()) return;
     const int bpp = target.bytesPerPixel();
-    const std::size_t bytes = std::size_t(right - left) * bpp;
-    for (std::int64_t row = top; row < bottom; ++row)
-        std::memcpy(target.row(int(row)) + left * bpp, patch.row(int(row - y)) + (left - x) * bpp,
+    const std::size_t bytes = std::size_t(inside.width()) * bpp;
+    for (int row = inside.top; row < inside.bottom; ++row)
+        std::memcpy(target.row(row) + std::ptrdiff_t(inside.left) * bpp,
+                    patch.row(int(std::int64_t(row) - y)) +
+                        (std::int64_t(inside.left) - x) * bpp,
                     bytes);
 }
 

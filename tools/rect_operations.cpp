@@ -15,9 +15,7 @@ namespace {
 // The part of `rect` on the picture, or none.
 std::optional<PixelRect> onPicture(const Image& image, const PixelRect& rect) {
     if (image.drawOnly) return std::nullopt;
-    const PixelRect inside{std::max(rect.left, 0), std::max(rect.top, 0),
-                           std::min(rect.right, int(image.width)),
-                           std::min(rect.bottom, int(image.height))};
+    const PixelRect inside = intersected(rect, {0, 0, image.width, image.height});
     if (inside.empty()) return std::nullopt;
     return inside;
 }
@@ -65,12 +63,7 @@ std::optional<PixelRect> forEachRow(Image& image, const PixelRect& rect, RowActi
 
 PixelRect clipToPicture(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
                         int pictureWidth, int pictureHeight) {
-    const std::int64_t left = std::max<std::int64_t>(x, 0);
-    const std::int64_t top = std::max<std::int64_t>(y, 0);
-    const std::int64_t right = std::min<std::int64_t>(x + width, pictureWidth);
-    const std::int64_t bottom = std::min<std::int64_t>(y + height, pictureHeight);
-    if (left >= right || top >= bottom) return {};
-    return {int(left), int(top), int(right), int(bottom)};
+    return intersected(heldRect(x, y, x + width, y + height), {0, 0, pictureWidth, pictureHeight});
 }
 
 int strongBlockSize(const PixelRect& rect) {

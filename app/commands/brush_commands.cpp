@@ -1,7 +1,6 @@
 #include "app/commands/brush_commands.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "app/commands/command_ids.h"
@@ -37,17 +36,6 @@ void onCanvasEvent(Shell& shell, const CanvasEvent& event) {
     shell.redrawWithBrush(painted);
 }
 
-std::optional<PixelRect> brushSquareAt(int x, int y, int blockSize) {
-    const int left = snapToBlock(x, blockSize);
-    const int top = snapToBlock(y, blockSize);
-    if (left < 0 || top < 0) return std::nullopt;
-    const int span = 10 * blockSize;
-    // Clamped rather than overflowing; the picture cuts the square anyway.
-    const int limit = std::numeric_limits<int>::max() - span;
-    return PixelRect{left, top, left > limit ? std::numeric_limits<int>::max() : left + span,
-                     top > limit ? std::numeric_limits<int>::max() : top + span};
-}
-
 void recordStroke(Shell& shell, const CanvasEvent& event) {
     EditHistory& history = shell.history;
     const bool leftHeld = (event.buttons & LeftButton) != 0;
@@ -67,9 +55,11 @@ void recordStroke(Shell& shell, const CanvasEvent& event) {
     }
     const bool paints = event.kind == CanvasEventKind::LeftButtonDown ||
                         event.kind == CanvasEventKind::MouseMove;
-    if (paints && leftHeld)
-        if (const auto square = brushSquareAt(event.mouseX, event.mouseY, shell.state.blockSize))
-            history.beforeStrokeChange(shell.state.images, *square, shell.state.blockSize);
+    const Image* picture = imageRef(shell.state.images, workImage);
+    if (!paints || !leftHeld || !picture) return;
+    // The very square the brush is about to paint.
+    const PixelRect square = squareAt(shell.state, event.mouseX, event.mouseY, *picture);
+    if (!square.empty()) history.beforeStrokeChange(shell.state.images, square, shell.state.blockSize);
 }
 
 std::uint32_t wheelWordFor(int rotation) {

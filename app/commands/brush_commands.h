@@ -5,7 +5,6 @@
 
 #include "app/shell/canvas_event.h"
 #include "app/shell/shell.h"
-#include "engine/pixel_rect.h"
 #include "tools/tool_state.h"
 
 namespace tessary {
@@ -26,11 +25,6 @@ void selectAreaTool(Shell& shell, int commandId);
 // button's press and release also bound a stroke, one step of the edit
 // history; other kinds are ignored.
 void onCanvasEvent(Shell& shell, const CanvasEvent& event);
-
-// The square the brush would paint for a pointer at (x, y) with the left
-// button held, before it is cut to the picture; none where the brush
-// wouldn't paint at all.
-std::optional<PixelRect> brushSquareAt(int x, int y, int blockSize);
 
 // Canvas input in canvas pixels, before the brush sees it: a left-button
 // press starts a stroke and its release ends it, and the square the brush is

@@ -50,9 +50,9 @@ bool TilePatch::fits(const Image& picture) const {
 
 std::size_t TilePatch::keep(const Image& picture, const PixelRect& area) {
     if (!fits(picture) || kept_.empty()) return 0;
-    const int left = std::max(area.left, 0), right = std::min(area.right, width_);
-    const int top = std::max(area.top, 0), bottom = std::min(area.bottom, height_);
-    if (left >= right || top >= bottom) return 0;
+    const PixelRect inside = intersected(area, {0, 0, width_, height_});
+    if (inside.empty()) return 0;
+    const int left = inside.left, right = inside.right, top = inside.top, bottom = inside.bottom;
     const std::size_t before = bytes();
     for (int row = top / tileSide_; row <= (bottom - 1) / tileSide_; ++row)
         for (int column = left / tileSide_; column <= (right - 1) / tileSide_; ++column) {

@@ -146,9 +146,7 @@ PixelRect united(const PixelRect& a, const PixelRect& b) {
 }
 
 PixelRect clippedTo(const PixelRect& square, int width, int height) {
-    const PixelRect clipped{std::max(square.left, 0), std::max(square.top, 0),
-                            std::min(square.right, width), std::min(square.bottom, height)};
-    return clipped.empty() ? PixelRect{} : clipped;
+    return intersected(square, {0, 0, width, height});
 }
 
 PixelRect changedByEvent(const std::optional<PixelRect>& oldFrame,
