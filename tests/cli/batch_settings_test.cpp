@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "tools/detect/finders_built.h"
 
 namespace tessary {
 namespace {
@@ -92,6 +94,10 @@ TEST(BatchSettingsTest, UsageErrorsSayWhatIsWrong) {
     for (const auto& c : cases) {
         const CliParseResult r = parseCliArguments(c.arguments);
         EXPECT_EQ(r.outcome, CliParseOutcome::UsageError) << c.error;
+        // A build without the finders refuses a listing before it looks at
+        // the rest of the command.
+        const bool listing = std::string_view(c.error).starts_with("--list-");
+        if (listing && !findersBuilt()) continue;
         EXPECT_EQ(r.error, c.error);
     }
 }
