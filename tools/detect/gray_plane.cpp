@@ -7,7 +7,11 @@ namespace tessary {
 
 namespace {
 
-// Luma of one pixel, alpha (where there is one) laid over white.
+// Luma of one pixel, alpha (where there is one) laid over white. BT.601
+// weights, not the gray tool's BT.709 ones: this plane is never shown or
+// saved, only read for text and faces, and BT.601 is the luma of JPEG's own
+// YCbCr, in which most of the photos and screenshots read here were stored.
+// The boxes found depend on these exact values, so they stay as they are.
 std::uint8_t lumaAt(const std::uint8_t* pixel, int bytesPerPixel) {
     const int luma = (114 * pixel[0] + 587 * pixel[1] + 299 * pixel[2] + 500) / 1000;
     if (bytesPerPixel == 3) return std::uint8_t(luma);
