@@ -6,6 +6,7 @@
 
 #include <libheif/heif.h>
 
+#include "engine/codecs/heif_derivations.h"
 #include "engine/image.h"
 
 namespace tessary {
@@ -32,6 +33,10 @@ bool probeHeif(ReaderContext& context) {
         heif_check_filetype(context.bytes, int(std::min<std::size_t>(context.size, 64))) ==
             heif_filetype_no)
         return false;
+    if (heifDerivationsLoop(context.bytes, context.size)) {
+        noteFailure(context.refusal, FailureReason::Damaged);
+        return false;
+    }
     // Loads the decoders once; every later call only counts.
     static const bool initialised = heif_init(nullptr).code == heif_error_Ok;
     if (!initialised) return false;
