@@ -12,19 +12,18 @@ enum CommandId : int {
     CmdMosaicArea = 4,
     CmdGrayAll = 5,
     CmdGrayArea = 6,
-    // The view's commands: shortcuts, and entries of menus other than the
-    // menu bar.
+    // The View menu's.
     CmdZoomIn = 7,
     CmdZoomOut = 8,
     CmdActualSize = 9,
     CmdFitToScreen = 10,
-    // Reached by their shortcuts and the canvas's context menu only.
+    // The Edit menu's, and File's Save As.
     CmdUndo = 11,
     CmdRedo = 12,
     CmdCopy = 13,
     CmdPaste = 14,
     CmdSaveAs = 15,
-    // Reached from the canvas's context menu only.
+    // The Image menu's after its submenus.
     CmdCoverArea = 16,
     CmdFindFaces = 17,
     CmdFindText = 18,

@@ -1,5 +1,7 @@
 #include "app/commands/command_table.h"
 
+#include <algorithm>
+
 #include "app/commands/brush_commands.h"
 #include "app/commands/edit_commands.h"
 #include "app/commands/file_commands.h"
@@ -27,47 +29,51 @@ using Group = ContextGroup;
 // The context menu's order, which is also the order the keys are bound in;
 // the menu bar orders its entries by their place.
 const CommandRow kCommands[] = {
-    {CmdQuit, "Quit", {"Ctrl+Q"}, shutdown, nullptr, nullptr, {"File", 3, nullptr, true}},
-    {CmdOpen, "Open...", {"Ctrl+O"}, openCommand, nullptr, nullptr, {"File", 1}},
-    {CmdSave, "Save", {"Ctrl+S"}, saveCommand, nullptr, nullptr, {"File", 2}},
-    {CmdGrayAll, "Gray all", {}, grayAllCommand, nullptr, nullptr, {"Image/Gray", 5, "All"}},
+    {CmdQuit, "Quit", {"Ctrl+Q"}, shutdown, nullptr, nullptr, {"File", 30, nullptr, true},
+     Group::None, true},
+    {CmdOpen, "Open...", {"Ctrl+O"}, openCommand, nullptr, nullptr, {"File", 10}, Group::None, true},
+    {CmdSave, "Save", {"Ctrl+S"}, saveCommand, nullptr, nullptr, {"File", 20}, Group::None, true},
+    {CmdGrayAll, "Gray all", {}, grayAllCommand, nullptr, nullptr, {"Image/Gray", 40, "All"}},
     {CmdMosaicAll, "Mosaic all", {}, mosaicAllCommand, nullptr, nullptr,
-     {"Image/Tessary", 7, "All"}},
+     {"Image/Tessary", 50, "All"}},
     {CmdUndo, "Undo", {"Ctrl+Z"}, undoCommand,
-     [](const Shell& shell) { return shell.history.canUndo(); }, nullptr, {}, Group::History},
+     [](const Shell& shell) { return shell.history.canUndo(); }, nullptr, {"Edit", 100},
+     Group::History},
     {CmdRedo, "Redo", {"Ctrl+Shift+Z", "Ctrl+Y"}, redoCommand,
-     [](const Shell& shell) { return shell.history.canRedo(); }, nullptr, {}, Group::History},
-    {CmdCopy, "Copy", {"Ctrl+C"}, copyCommand, hasPicture, nullptr, {}, Group::Transfer},
+     [](const Shell& shell) { return shell.history.canRedo(); }, nullptr, {"Edit", 101},
+     Group::History},
+    {CmdCopy, "Copy", {"Ctrl+C"}, copyCommand, hasPicture, nullptr, {"Edit", 110, nullptr, true},
+     Group::Transfer},
     {CmdPaste, "Paste", {"Ctrl+V"}, pasteCommand,
-     [](const Shell& shell) { return shell.platform.clipboardHasPicture(); }, nullptr, {},
-     Group::Transfer},
-    {CmdSaveAs, "Save As...", {"Ctrl+Shift+S"}, saveAsCommand, hasEditablePicture, nullptr, {},
-     Group::Transfer},
+     [](const Shell& shell) { return shell.platform.clipboardHasPicture(); }, nullptr,
+     {"Edit", 111}, Group::Transfer},
+    {CmdSaveAs, "Save As...", {"Ctrl+Shift+S"}, saveAsCommand, hasEditablePicture, nullptr,
+     {"File", 21}, Group::Transfer},
     {CmdZoomIn, "Zoom in", {"Ctrl++", "Ctrl+="}, zoomIn,
      [](const Shell& shell) {
          return hasPicture(shell) && shell.view.zoomStep + 1 < kZoomStepCount;
      },
-     nullptr, {}, Group::View},
+     nullptr, {"View", 200}, Group::View},
     {CmdZoomOut, "Zoom out", {"Ctrl+-"}, zoomOut,
      [](const Shell& shell) { return hasPicture(shell) && shell.view.zoomStep > 0; }, nullptr,
-     {}, Group::View},
-    {CmdActualSize, "Actual size", {"Ctrl+0"}, zoomToActualSize, hasPicture, nullptr, {},
-     Group::View},
-    {CmdFitToScreen, "Fit to screen", {"Ctrl+9"}, zoomToFitScreen, hasPicture, nullptr, {},
-     Group::View},
-    {CmdFindFaces, "Find faces", {}, findFacesCommand, hasEditablePicture, nullptr, {},
-     Group::Find},
-    {CmdFindText, "Find text...", {}, findTextCommand, hasEditablePicture, nullptr, {},
-     Group::Find},
+     {"View", 201}, Group::View},
+    {CmdActualSize, "Actual size", {"Ctrl+0"}, zoomToActualSize, hasPicture, nullptr,
+     {"View", 202}, Group::View},
+    {CmdFitToScreen, "Fit to screen", {"Ctrl+9"}, zoomToFitScreen, hasPicture, nullptr,
+     {"View", 203}, Group::View},
+    {CmdFindFaces, "Find faces", {}, findFacesCommand, hasEditablePicture, nullptr,
+     {"Image", 70, nullptr, true}, Group::Find},
+    {CmdFindText, "Find text...", {}, findTextCommand, hasEditablePicture, nullptr,
+     {"Image", 71}, Group::Find},
     {CmdMosaicArea, "Mosaic", {}, [](Shell& shell) { selectAreaTool(shell, CmdMosaicArea); },
      nullptr, [](const Shell& shell) { return shell.state.areaTool == AreaTool::Mosaic; },
-     {"Image/Tessary", 8, "Area"}, Group::Area},
+     {"Image/Tessary", 51, "Area"}, Group::Area},
     {CmdGrayArea, "Gray", {}, [](Shell& shell) { selectAreaTool(shell, CmdGrayArea); }, nullptr,
      [](const Shell& shell) { return shell.state.areaTool == AreaTool::Gray; },
-     {"Image/Gray", 6, "Area"}, Group::Area},
+     {"Image/Gray", 41, "Area"}, Group::Area},
     {CmdCoverArea, "Cover", {}, [](Shell& shell) { selectAreaTool(shell, CmdCoverArea); },
-     nullptr, [](const Shell& shell) { return shell.state.areaTool == AreaTool::Cover; }, {},
-     Group::Area},
+     nullptr, [](const Shell& shell) { return shell.state.areaTool == AreaTool::Cover; },
+     {"Image", 60}, Group::Area},
     // Enter and Escape while found boxes are awaited or shown; the window
     // reads those keys itself, as they mean something else outside that mode.
     {CmdHideFound, "Hide found", {}, hideFoundCommand},
@@ -82,6 +88,28 @@ const CommandRow* commandRow(int commandId) {
     for (const CommandRow& row : kCommands)
         if (row.id == commandId) return &row;
     return nullptr;
+}
+
+std::vector<const CommandRow*> menuBarEntries() {
+    std::vector<const CommandRow*> entries;
+    for (const CommandRow& row : kCommands)
+        if (row.menuBar.menu) entries.push_back(&row);
+    std::stable_sort(entries.begin(), entries.end(), [](const CommandRow* a, const CommandRow* b) {
+        return a->menuBar.order < b->menuBar.order;
+    });
+    return entries;
+}
+
+std::vector<MenuTitle> menuBarTitles() {
+    std::vector<MenuTitle> titles;
+    for (const CommandRow* row : menuBarEntries()) {
+        const std::string path = row->menuBar.menu;
+        const std::string title = path.substr(0, path.find('/'));
+        if (std::none_of(titles.begin(), titles.end(),
+                         [&](const MenuTitle& known) { return known.title == title; }))
+            titles.push_back({title, "Alt+" + title.substr(0, 1)});
+    }
+    return titles;
 }
 
 std::string menuText(const char* label, const CommandRow& row) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/commands/command_ids.h"
 #include "app/shell/shell.h"
@@ -23,9 +24,9 @@ struct MenuBarPlace {
 enum class ContextGroup : int { None, History, Transfer, View, Find, Area };
 
 // Everything about one command. Its keys are written as Qt's portable key
-// text ("Ctrl+Shift+Z"); the first is the one menus show after a tab. The
-// keys of a menu bar entry are the window's own shortcuts; any other
-// command's keys act wherever the window has the focus.
+// text ("Ctrl+Shift+Z"); the first is the one menus show after a tab. They
+// act wherever the window has the focus, whether the entry showing them is
+// greyed out or not: the handler decides.
 struct CommandRow {
     CommandId id;
     const char* label;
@@ -35,6 +36,9 @@ struct CommandRow {
     bool (*checked)(const Shell&) = nullptr;   // none: it has no check mark
     MenuBarPlace menuBar{};
     ContextGroup contextMenu = ContextGroup::None;
+    // Its keys are among the window's own shortcuts, registered in table
+    // order before any other command's keys: the first three of File's.
+    bool windowShortcut = false;
 };
 
 // Every command, once; menus, shortcuts and greying are built from it.
@@ -42,6 +46,20 @@ std::span<const CommandRow> commandTable();
 
 // The row of `commandId`; none for an id no command has.
 const CommandRow* commandRow(int commandId);
+
+// A menu bar title and the key that opens its menu: Alt and the title's
+// first letter.
+struct MenuTitle {
+    std::string title;
+    std::string key;
+};
+
+// The entries of the menu bar and its submenus, in the order they are laid out.
+std::vector<const CommandRow*> menuBarEntries();
+
+// The menu bar's titles, left to right; a title stands where its menu's
+// first entry does.
+std::vector<MenuTitle> menuBarTitles();
 
 // A menu entry's text: `label`, then the first key after a tab.
 std::string menuText(const char* label, const CommandRow& row);

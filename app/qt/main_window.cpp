@@ -84,31 +84,38 @@ QAction* MainWindow::action(int commandId) const {
     return actions_[std::size_t(commandId)];
 }
 
-// Every entry and key comes from the command table. The menu bar's entries
-// show their keys after a tab, and those keys are the window's only
-// QShortcuts; the other commands' keys are window actions, so that Redo, say,
-// answers to both of its usual keys.
+// Every entry and key comes from the command table. The entries show their
+// keys after a tab; File's first three keys are the window's QShortcuts, and
+// every other command's keys are window actions of their own, so that Redo,
+// say, answers to both of its usual keys, and a key acts even where the
+// entry showing it was greyed out when its menu last opened.
 void MainWindow::buildMenu() {
-    std::vector<const CommandRow*> entries;
-    for (const CommandRow& row : commandTable())
-        if (row.menuBar.menu) entries.push_back(&row);
-    std::stable_sort(entries.begin(), entries.end(), [](const CommandRow* a, const CommandRow* b) {
-        return a->menuBar.order < b->menuBar.order;
-    });
     std::map<std::string, QMenu*> menus;
-    for (const CommandRow* row : entries) {
+    for (const MenuTitle& title : menuBarTitles()) {
+        QMenu* menu = menuAt(menus, title.title);
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { refreshMenu(menu); });
+        // Alt and the first letter open the menu as a mnemonic would, while
+        // the title stays as it is shown.
+        auto* opener = new QAction(this);
+        opener->setShortcut(QKeySequence(QString::fromStdString(title.key)));
+        opener->setShortcutContext(Qt::WindowShortcut);
+        connect(opener, &QAction::triggered, this,
+                [this, menu] { menuBar()->setActiveAction(menu->menuAction()); });
+        addAction(opener);
+    }
+    for (const CommandRow* row : menuBarEntries()) {
         QMenu* menu = menuAt(menus, row->menuBar.menu);
         if (row->menuBar.separatorAbove) menu->addSeparator();
         const char* label = row->menuBar.label ? row->menuBar.label : row->label;
         QAction* entry = menu->addAction(QString::fromStdString(menuText(label, *row)));
         deliverOnTrigger(entry, row->id);
         entry->setCheckable(row->checked != nullptr);
-        if (row->checked) entry->setChecked(row->checked(shell_));
         actions_[std::size_t(row->id)] = entry;
     }
+    for (const MenuTitle& title : menuBarTitles()) refreshMenu(menus[title.title]);
     for (const CommandRow& row : commandTable()) {
         if (!row.keys[0]) continue;
-        if (row.menuBar.menu) {
+        if (row.windowShortcut) {
             for (const char* key : row.keys) {
                 if (!key) continue;
                 auto* shortcut = new QShortcut(QKeySequence(QString::fromUtf8(key)), this);
@@ -128,6 +135,21 @@ void MainWindow::buildMenu() {
         deliverOnTrigger(command, row.id);
         addAction(command);
         actions_[std::size_t(row.id)] = command;
+    }
+}
+
+// Whether an entry can act and which area tool is in use may have changed
+// since the menu was last open, by a key or the context menu.
+void MainWindow::refreshMenu(QMenu* menu) {
+    for (QAction* entry : menu->actions()) {
+        if (entry->menu()) {
+            refreshMenu(entry->menu());
+            continue;
+        }
+        const CommandRow* row = entry->isSeparator() ? nullptr : commandRow(entry->data().toInt());
+        if (!row) continue;
+        entry->setEnabled(commandAvailable(shell_, row->id));
+        if (row->checked) entry->setChecked(row->checked(shell_));
     }
 }
 
@@ -360,13 +382,7 @@ int MainWindow::menuBarHeight() const {
     // Before the menu is built, as when the command line's picture opens,
     // the bar it will get is measured.
     QMenuBar probe;
-    QStringList titles;
-    for (const CommandRow& row : commandTable()) {
-        if (!row.menuBar.menu) continue;
-        const QString title = QString::fromUtf8(row.menuBar.menu).section('/', 0, 0);
-        if (!titles.contains(title)) titles.push_back(title);
-    }
-    for (const QString& title : titles) probe.addMenu(title);
+    for (const MenuTitle& title : menuBarTitles()) probe.addMenu(QString::fromStdString(title.title));
     return probe.sizeHint().height();
 }
 

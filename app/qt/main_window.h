@@ -34,8 +34,8 @@ public:
 
     Shell& shell() { return shell_; }
     ImageCanvas* canvas() const { return canvas_; }
-    // The action of a command: a menu entry, or for the view's commands one
-    // that only its shortcuts trigger, ready to be put in other menus.
+    // The action that runs a command whatever the menus show: the one its
+    // keys trigger where they have one of their own, else its menu entry.
     QAction* action(int commandId) const;
     // The canvas's context menu once it has been shown; null before.
     QMenu* contextMenu() const { return contextMenu_; }
@@ -74,6 +74,7 @@ private:
     // The menu bar's menu at `path` ("Image/Gray"), made with those above it
     // the first time it is asked for.
     QMenu* menuAt(std::map<std::string, QMenu*>& menus, const std::string& path);
+    void refreshMenu(QMenu* menu);
     void deliverOnTrigger(QAction* action, int commandId);
     int menuBarHeight() const;
     // Whether an event may be handled now; waits for a copy still taking the

@@ -22,6 +22,18 @@ TEST(CommandTableTest, EveryCommandHasOneRowWithAHandler) {
     EXPECT_EQ(commandRow(kCommandCount), nullptr);
 }
 
+// Each title opens with Alt and its own first letter; two titles sharing one
+// would leave a menu that the keyboard can't reach.
+TEST(CommandTableTest, MenuTitlesHaveTheirOwnAltKeys) {
+    std::vector<std::string> titles, keys;
+    for (const MenuTitle& title : menuBarTitles()) {
+        titles.push_back(title.title);
+        keys.push_back(title.key);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"File", "Image", "Edit", "View"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"Alt+F", "Alt+I", "Alt+E", "Alt+V"}));
+}
+
 TEST(CommandTableTest, AnUnknownCommandIsAvailableAndRunsNothing) {
     FakeShell fake;
     for (int id : {-1, kCommandCount}) {

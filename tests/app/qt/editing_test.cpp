@@ -15,36 +15,14 @@
 
 #include "app/commands/command_ids.h"
 #include "engine/codecs/image_reader.h"
+#include "tests/app/qt/menu_entries.h"
 #include "tests/app/shell/fake_platform.h"
 
 namespace tessary {
 
 namespace {
 
-struct Entry {
-    QString text;
-    int id;  // -1 for a separator
-    bool enabled;
-};
-
-bool operator==(const Entry& a, const Entry& b) {
-    return a.text == b.text && a.id == b.id && a.enabled == b.enabled;
-}
-
-char* toString(const Entry& entry) {
-    return QTest::toString(QString("%1 (%2, %3)")
-                               .arg(entry.text)
-                               .arg(entry.id)
-                               .arg(entry.enabled ? "enabled" : "disabled"));
-}
-
-QList<Entry> entriesOf(const QMenu* menu) {
-    QList<Entry> entries;
-    for (const QAction* item : menu->actions())
-        entries.push_back({item->text(), item->isSeparator() ? -1 : item->data().toInt(),
-                           item->isSeparator() || item->isEnabled()});
-    return entries;
-}
+using Entry = MenuEntry;
 
 bool enabledIn(const QMenu* menu, int commandId) {
     for (const QAction* item : menu->actions())

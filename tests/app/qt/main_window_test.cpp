@@ -118,17 +118,25 @@ void MainWindowTest::startsWithTheTitleAWhiteCanvasAndNoSizeInTheTitle() {
 void MainWindowTest::menuTreeHasItsLabelsIdsAndOrder() {
     startWindow();
     const QList<QAction*> titles = window_->menuBar()->actions();
-    QCOMPARE(titles.size(), 2);
+    QCOMPARE(titles.size(), 4);
     QCOMPARE(titles[0]->text(), QString("File"));
     QCOMPARE(titles[1]->text(), QString("Image"));
+    QCOMPARE(titles[2]->text(), QString("Edit"));
+    QCOMPARE(titles[3]->text(), QString("View"));
 
     const QList<MenuRow> file = {{"Open...\tCtrl+O", CmdOpen},
                                  {"Save\tCtrl+S", CmdSave},
+                                 {"Save As...\tCtrl+Shift+S", CmdSaveAs},
                                  {"", -1},
                                  {"Quit\tCtrl+Q", CmdQuit}};
     QCOMPARE(rowsOf(titles[0]->menu()), file);
     const QMenu* image = titles[1]->menu();
-    QCOMPARE(rowsOf(image), (QList<MenuRow>{{"Gray", -2}, {"Tessary", -2}}));
+    QCOMPARE(rowsOf(image), (QList<MenuRow>{{"Gray", -2},
+                                            {"Tessary", -2},
+                                            {"Cover", CmdCoverArea},
+                                            {"", -1},
+                                            {"Find faces", CmdFindFaces},
+                                            {"Find text...", CmdFindText}}));
     QCOMPARE(rowsOf(submenu(image, "Gray")),
              (QList<MenuRow>{{"All", CmdGrayAll}, {"Area", CmdGrayArea}}));
     QCOMPARE(rowsOf(submenu(image, "Tessary")),
@@ -421,7 +429,7 @@ QSize asShown(const QWidget* canvas, QSize device) {
 
 }  // namespace
 
-// The view's keys act without a menu entry: the menu bar keeps its two titles.
+// The view's keys leave the menu bar as it is.
 void MainWindowTest::zoomKeysResizeTheWindowAndLeaveTheMenuBarAlone() {
     startWindow();
     window_->openAnswers = {writePicture("small.bmp", 60, 40)};
@@ -444,7 +452,7 @@ void MainWindowTest::zoomKeysResizeTheWindowAndLeaveTheMenuBarAlone() {
     QTest::keyClick(window_.get(), Qt::Key_9, Qt::ControlModifier);
     QVERIFY(window_->shell().view.zoom().numerator > 1);
     QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
-    QCOMPARE(window_->menuBar()->actions().size(), 2);
+    QCOMPARE(window_->menuBar()->actions().size(), 4);
     QCOMPARE(window_->findChildren<QShortcut*>().size(), 3);
     // Each picture pixel is a crisp square of device pixels.
     const int zoom = window_->shell().view.zoom().numerator;

@@ -4,6 +4,7 @@
 #include "tests/app/qt/editing_test.h"
 #include "tests/app/qt/find_test.h"
 #include "tests/app/qt/main_window_test.h"
+#include "tests/app/qt/menu_bar_test.h"
 
 // Runs without a screen unless one is asked for.
 int main(int argc, char** argv) {
@@ -12,8 +13,10 @@ int main(int argc, char** argv) {
     tessary::MainWindowTest window;
     tessary::EditingTest editing;
     tessary::FindTest find;
+    tessary::MenuBarTest menuBar;
     int failures = QTest::qExec(&window, argc, argv);
     failures += QTest::qExec(&editing, argc, argv);
     failures += QTest::qExec(&find, argc, argv);
+    failures += QTest::qExec(&menuBar, argc, argv);
     return failures;
 }
