@@ -11,7 +11,7 @@ namespace tessary {
 // handlers alone; the canvas buffer is only kept from being optimised away.
 struct SilentPlatform : Platform {
     std::string chooseFileToOpen() override { return {}; }
-    std::string chooseFileToSave(const std::string&) override { return {}; }
+    SaveChoice chooseFileToSave(const SaveDialogStart&) override { return {}; }
     void copyPicture(const Image&) override {}
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override { return {}; }
     bool clipboardHasPicture() override { return false; }

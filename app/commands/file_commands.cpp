@@ -89,7 +89,7 @@ void openCommand(Shell& shell) {
 
 void saveCommand(Shell& shell) {
     const std::string& path = shell.state.currentPath;
-    if (path.empty()) return;
+    if (path.empty()) return saveAsCommand(shell);
     // A tessary-cli --in-place run on the same file holds its lock until it
     // has saved; the window says so instead of freezing until then, and the
     // picture stays open and unsaved for the user to save again.
@@ -102,19 +102,29 @@ void saveCommand(Shell& shell) {
         shell.platform.showError(cantWrite(path, format));
 }
 
-std::string savePathFor(const std::string& chosen) {
+std::string savePathFor(const std::string& chosen, ImageFormat chosenType) {
     if (!extensionOf(chosen).empty()) return chosen;
     // "photo." has no extension either; it becomes photo.png, not photo..png.
-    return chosen + (chosen.ends_with('.') ? "png" : ".png");
+    const std::string extension = extensionGivenBy(saveFilterFor(chosenType));
+    return chosen + (chosen.ends_with('.') ? extension : "." + extension);
+}
+
+SaveDialogStart saveDialogStartFor(const std::string& currentPath) {
+    if (currentPath.empty()) return {};
+    const std::size_t slash = currentPath.find_last_of('/');
+    return {folderOf(currentPath),
+            slash == std::string::npos ? currentPath : currentPath.substr(slash + 1),
+            saveFilterFor(saveFormatFor(currentPath)).format};
 }
 
 void saveAsCommand(Shell& shell) {
     const Image* picture = imageRef(shell.state.images, workImage);
     if (!picture || picture->drawOnly) return;
-    const std::string chosen =
-        shell.platform.chooseFileToSave(folderOf(shell.state.currentPath));
+    const SaveChoice choice =
+        shell.platform.chooseFileToSave(saveDialogStartFor(shell.state.currentPath));
+    const std::string& chosen = choice.path;
     if (chosen.empty()) return;
-    const std::string path = savePathFor(chosen);
+    const std::string path = savePathFor(chosen, choice.format);
     // The dialog asked about the name typed; the name written may be another.
     std::error_code error;
     if (path != chosen && std::filesystem::exists(path, error) && !shell.platform.confirmReplace(path))

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell/shell.h"
+#include "app/shell/save_dialog.h"
 #include "engine/codecs/folder_of.h"
 
 namespace tessary {
@@ -26,16 +27,21 @@ void fitToOpenedPicture(Shell& shell);
 void openCommand(Shell& shell);
 
 // File > Save: writes workImage over the file it was opened from, in the
-// format that file's extension names. Nothing happens before a picture has
-// been opened. Escape and Quit end the program without asking, so a save that
-// fails says so ("can't write " and the path) rather than losing the work
-// silently.
+// format that file's extension names. A picture without a file, as a pasted
+// one, is saved as Save As saves it; nothing happens without a picture.
+// Escape and Quit end the program without asking, so a save that fails says
+// so ("can't write " and the path) rather than losing the work silently.
 void saveCommand(Shell& shell);
 
 // The name a picture chosen in the save dialog is written under: a name
-// without an extension gets ".png", so the picture is saved losslessly and
-// Save goes on writing the same format to it.
-std::string savePathFor(const std::string& chosen);
+// without an extension gets the one of the type chosen with it (PNG's when
+// none is), so that Save goes on writing the same format to it.
+std::string savePathFor(const std::string& chosen, ImageFormat chosenType = ImageFormat::Png);
+
+// Where the save dialog starts for the picture being edited: in its file's
+// folder, with that file's name and the type Save writes it in; a picture
+// without a file starts where the program did, unnamed, as PNG.
+SaveDialogStart saveDialogStartFor(const std::string& currentPath);
 
 // File > Save As: the save dialog, then a save by the same rules as Save to
 // the chosen name, which becomes the file Save writes to. A save that fails

@@ -285,18 +285,30 @@ std::string MainWindow::chooseFileToOpen() {
     return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
 }
 
-std::string MainWindow::chooseFileToSave(const std::string& folder) {
+SaveChoice MainWindow::chooseFileToSave(const SaveDialogStart& start) {
+    QStringList filters;
+    QString chosenFilter;
+    for (const SaveFilter& filter : saveFilters()) {
+        filters.push_back(QString("%1 (%2)").arg(filter.name, filter.patterns));
+        if (filter.format == start.format) chosenFilter = filters.back();
+    }
     QFileDialog dialog(this, "Save picture as",
-                       folder.empty() ? startDirectory_ : QFile::decodeName(folder.c_str()),
-                       "PNG (*.png);;JPEG (*.jpg);;BMP (*.bmp);;WebP (*.webp);;TIFF (*.tif *.tiff);;"
-                       "HEIC (*.heic *.heif);;AVIF (*.avif)");
+                       start.folder.empty() ? startDirectory_
+                                            : QFile::decodeName(start.folder.c_str()));
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(chosenFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // The core gives a name without an extension its own, whatever filter is
-    // chosen, so the dialog adds none.
+    if (!start.name.empty()) dialog.selectFile(QFile::decodeName(start.name.c_str()));
+    // The core gives a name without an extension the chosen type's own, so
+    // the dialog adds none.
     if (dialog.exec() != QDialog::Accepted) return {};
     const QStringList chosen = dialog.selectedFiles();
-    return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen.front()).toStdString();
+    if (chosen.isEmpty()) return {};
+    SaveChoice choice{QFile::encodeName(chosen.front()).toStdString()};
+    const qsizetype type = filters.indexOf(dialog.selectedNameFilter());
+    if (type >= 0) choice.format = saveFilters()[std::size_t(type)].format;
+    return choice;
 }
 
 void MainWindow::copyPicture(const Image& picture) { clipboard_.copy(picture); }

@@ -42,7 +42,7 @@ public:
     PictureClipboard& clipboard() { return clipboard_; }
 
     std::string chooseFileToOpen() override;
-    std::string chooseFileToSave(const std::string& folder) override;
+    SaveChoice chooseFileToSave(const SaveDialogStart& start) override;
     void copyPicture(const Image& picture) override;
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override;
     bool clipboardHasPicture() override;

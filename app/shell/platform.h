@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/finding/finder.h"
+#include "app/shell/save_dialog.h"
 #include "app/view/canvas_view.h"
 #include "app/view/screen_geometry.h"
 
@@ -23,9 +24,8 @@ public:
 
     // The modal open dialog; an empty string when the user cancels.
     virtual std::string chooseFileToOpen() = 0;
-    // The modal save dialog, starting in `folder` (where the program started
-    // when empty); an empty string when the user cancels.
-    virtual std::string chooseFileToSave(const std::string& folder) = 0;
+    // The modal save dialog, starting as `start` says.
+    virtual SaveChoice chooseFileToSave(const SaveDialogStart& start) = 0;
     // A modal message box titled "error" with one OK button and no icon.
     virtual void showError(const std::string& text) = 0;
     // A modal message box that tells rather than warns, with one OK button.

@@ -381,6 +381,69 @@ TEST_F(SaveAsTest, ANameGivenAnExtensionIsAskedAboutBeforeItIsReplaced) {
     EXPECT_TRUE(std::filesystem::exists(folder.file("fresh.png")));
 }
 
+// The dialog starts at the picture's own file, with the type Save would
+// write it in chosen; a type never written, or none, starts as PNG.
+TEST(SaveDialogStartTest, StartsAtThePictureWithTheTypeSaveWrites) {
+    struct Case {
+        const char* currentPath;
+        const char* folder;
+        const char* name;
+        ImageFormat type;
+    } const cases[] = {
+        {"/pics/holiday.jpeg", "/pics", "holiday.jpeg", ImageFormat::Jpeg},
+        {"/pics/shot.PNG", "/pics", "shot.PNG", ImageFormat::Png},
+        {"/pics/scan.tiff", "/pics", "scan.tiff", ImageFormat::Tiff},
+        {"/pics/old.xyz", "/pics", "old.xyz", ImageFormat::Bmp},
+        {"/pics/anim.gif", "/pics", "anim.gif", ImageFormat::Png},
+        {"photo.bmp", ".", "photo.bmp", ImageFormat::Bmp},
+        {"", "", "", ImageFormat::Png},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currentPath);
+        const SaveDialogStart start = saveDialogStartFor(c.currentPath);
+        EXPECT_EQ(start.folder, c.folder);
+        EXPECT_EQ(start.name, c.name);
+        EXPECT_EQ(start.format, c.type);
+    }
+}
+
+// A name typed without an extension gets the chosen type's; one typed with
+// an extension keeps it and is written as it says, whatever type was chosen.
+TEST_F(SaveAsTest, ANameWithoutAnExtensionGetsTheChosenTypes) {
+    struct Case {
+        const char* chosen;
+        ImageFormat type;
+        const char* saved;
+        std::string magic;
+    } const cases[] = {
+        {"copy", ImageFormat::Jpeg, "copy.jpg", "\xFF\xD8"},
+        {"copy", ImageFormat::Bmp, "copy.bmp", "BM"},
+        {"copy.", ImageFormat::Tiff, "copy.tif", "II*"},
+        {"other.png", ImageFormat::Jpeg, "other.png", "\x89PNG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        platform.saveTypeAnswers.push_back(c.type);
+        saveAs(folder.file(c.chosen));
+        EXPECT_EQ(shell.state.currentPath, folder.file(c.saved));
+        EXPECT_EQ(fileBytes(folder.file(c.saved)).substr(0, c.magic.size()), c.magic);
+    }
+    EXPECT_TRUE(platform.errors.empty());
+    // Each dialog starts from the name the picture was last saved under.
+    EXPECT_EQ(platform.saveDialogStarts[0].name, "original.bmp");
+    EXPECT_EQ(platform.saveDialogStarts[1].name, "copy.jpg");
+    EXPECT_EQ(platform.saveDialogStarts[1].format, ImageFormat::Jpeg);
+
+    // The name the type completed is asked about before it is replaced.
+    platform.saveTypeAnswers = {ImageFormat::Jpeg};
+    platform.replaceAnswers = {false};
+    const std::string before = fileBytes(folder.file("copy.jpg"));
+    dispatchEvent(shell, AppEvent::menu(CmdGrayAll));
+    saveAs(folder.file("copy"));
+    EXPECT_EQ(platform.replaceQuestions, std::vector<std::string>{folder.file("copy.jpg")});
+    EXPECT_EQ(fileBytes(folder.file("copy.jpg")), before);
+}
+
 TEST_F(SaveAsTest, CancellingOrHavingNoPictureDoesNothing) {
     saveAs("");
     EXPECT_EQ(shell.state.currentPath, original);
@@ -465,7 +528,8 @@ TEST_F(ClipboardTest, PasteOpensThePictureWithoutAFileAndWithAHistoryOfItsOwn) {
     command(CmdUndo);
     EXPECT_TRUE(samePixels(picture(), pasted));
 
-    // No file yet: Save writes nothing until Save As gives it one.
+    // No file yet: Save asks for a name as Save As does; cancelled, it
+    // writes nothing.
     command(CmdSave);
     EXPECT_TRUE(platform.errors.empty());
     const std::string named = folder.file("pasted");
@@ -475,6 +539,31 @@ TEST_F(ClipboardTest, PasteOpensThePictureWithoutAFileAndWithAHistoryOfItsOwn) {
     ImageStore saved;
     ASSERT_TRUE(loadImage(saved, 0, named + ".png"));
     EXPECT_TRUE(samePixels(*saved.image(0), pasted));
+}
+
+// A picture without a file, as a pasted one, is saved by Save through the
+// save dialog, and from then on to the name chosen there.
+TEST_F(ClipboardTest, SaveWithoutAFileAsksForOne) {
+    platform.clipboard = bmpBytes(41, 17);
+    command(CmdPaste);
+    const std::string named = folder.file("pasted");
+    platform.saveAnswers = {"", named};
+    command(CmdSave);
+    EXPECT_TRUE(shell.state.currentPath.empty());
+    command(CmdSave);
+    EXPECT_EQ(shell.state.currentPath, named + ".png");
+    ASSERT_EQ(platform.saveDialogStarts.size(), 2u);
+    EXPECT_EQ(platform.saveDialogStarts[0].folder, "");
+    EXPECT_EQ(platform.saveDialogStarts[0].name, "");
+
+    // Once named, Save writes there without asking.
+    command(CmdGrayAll);
+    command(CmdSave);
+    EXPECT_EQ(platform.saveDialogStarts.size(), 2u);
+    ImageStore saved;
+    ASSERT_TRUE(loadImage(saved, 0, named + ".png"));
+    EXPECT_TRUE(samePixels(*saved.image(0), picture()));
+    EXPECT_TRUE(platform.errors.empty());
 }
 
 TEST_F(ClipboardTest, PasteWithoutAPictureDoesNothing) {

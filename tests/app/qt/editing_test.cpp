@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
@@ -307,10 +308,37 @@ void EditingTest::openDialogOffersAllPictureNamesThenAllFiles() {
                 dialog->reject();
             }
     });
-    QCOMPARE(window.chooseFileToSave(folder_->path().toStdString()), std::string());
+    QCOMPARE(window.chooseFileToSave({folder_->path().toStdString()}).path, std::string());
     QCOMPARE(title, QString("Save picture as"));
     QCOMPARE(filters, (QStringList{"PNG (*.png)", "JPEG (*.jpg)", "BMP (*.bmp)", "WebP (*.webp)",
                                    "TIFF (*.tif *.tiff)", "HEIC (*.heic *.heif)", "AVIF (*.avif)"}));
+}
+
+// The save dialog starts at the picture's file with its type chosen, and
+// hands back the type chosen with the name.
+void EditingTest::saveDialogStartsAtThePictureWithItsType() {
+    MainWindow window;
+    window.startUp(std::nullopt);
+    const QString folder = QDir(folder_->path()).canonicalPath();
+    QString directory, name, filter;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                directory = dialog->directory().canonicalPath();
+                name = dialog->selectedFiles().value(0);
+                filter = dialog->selectedNameFilter();
+                dialog->selectNameFilter("BMP (*.bmp)");
+                dialog->selectFile(folder + "/copy");
+                static_cast<QDialog*>(dialog)->accept();
+            }
+    });
+    const SaveChoice choice =
+        window.chooseFileToSave({folder.toStdString(), "holiday.jpeg", ImageFormat::Jpeg});
+    QCOMPARE(directory, folder);
+    QCOMPARE(name, folder + "/holiday.jpeg");
+    QCOMPARE(filter, QString("JPEG (*.jpg)"));
+    QCOMPARE(choice.path, (folder + "/copy").toStdString());
+    QVERIFY(choice.format == ImageFormat::Bmp);
 }
 
 }  // namespace tessary

@@ -27,6 +27,7 @@ private slots:
     void pasteTakesOtherPictureFormatsQtReads();
     void saveAsKeyAsksForANameStartingBesideTheFile();
     void openDialogOffersAllPictureNamesThenAllFiles();
+    void saveDialogStartsAtThePictureWithItsType();
 
 private:
     std::string writePicture(const char* name, int width, int height);

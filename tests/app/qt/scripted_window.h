@@ -28,12 +28,12 @@ public:
         openAnswers.pop_front();
         return answer;
     }
-    std::string chooseFileToSave(const std::string& folder) override {
-        saveFolders.push_back(folder);
+    SaveChoice chooseFileToSave(const SaveDialogStart& start) override {
+        saveFolders.push_back(start.folder);
         if (saveAnswers.empty()) return {};
-        std::string answer = saveAnswers.front();
+        SaveChoice choice{saveAnswers.front()};
         saveAnswers.pop_front();
-        return answer;
+        return choice;
     }
     void showError(const std::string& text) override { errors.push_back(text); }
     void showNotice(const std::string& text) override { notices.push_back(text); }

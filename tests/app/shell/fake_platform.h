@@ -25,7 +25,10 @@ struct FakePlatform : Platform {
     std::deque<std::string> openAnswers;  // one per open dialog; "" cancels
     int openDialogs = 0;
     std::deque<std::string> saveAnswers;  // one per save dialog; "" cancels
+    // The type chosen in each save dialog; none left chooses PNG.
+    std::deque<ImageFormat> saveTypeAnswers;
     std::vector<std::string> saveDialogFolders;  // where each save dialog started
+    std::vector<SaveDialogStart> saveDialogStarts;
     std::vector<std::string> errors;
     // One per question whether to replace a file; none left answers yes.
     std::deque<bool> replaceAnswers;
@@ -59,12 +62,18 @@ struct FakePlatform : Platform {
         openAnswers.pop_front();
         return answer;
     }
-    std::string chooseFileToSave(const std::string& folder) override {
-        saveDialogFolders.push_back(folder);
-        if (saveAnswers.empty()) return {};
-        std::string answer = saveAnswers.front();
+    SaveChoice chooseFileToSave(const SaveDialogStart& start) override {
+        saveDialogFolders.push_back(start.folder);
+        saveDialogStarts.push_back(start);
+        SaveChoice choice;
+        if (!saveTypeAnswers.empty()) {
+            choice.format = saveTypeAnswers.front();
+            saveTypeAnswers.pop_front();
+        }
+        if (saveAnswers.empty()) return choice;
+        choice.path = saveAnswers.front();
         saveAnswers.pop_front();
-        return answer;
+        return choice;
     }
     void copyPicture(const Image& picture) override { copied.push_back(picture); }
     std::optional<std::vector<std::uint8_t>> clipboardPicture() override {
