@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Times tessary-cli --in-place on a 72 MB BMP (5000 x 4800 at 24 bits)
 whose name is its only link, which is saved beside it and renamed over it,
-and on the same picture with a second hard link, whose old bytes are first
-copied beside it and which is then rewritten in place. Runs alternate, so a
+and on the same picture with a second hard link, whose new bytes are first
+written whole beside it and then copied over it in place. Runs alternate, so a
 busy moment of the machine falls on both; medians and their ratio are
 printed.
 

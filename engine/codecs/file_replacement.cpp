@@ -177,9 +177,22 @@ void syncFolder(const std::string& folder) {
 }
 
 // Copies all of `from` over the start of `to`, and cuts `to` to that length.
+// The kernel copies between the two files' caches where it can, without
+// passing the bytes through this process.
 bool copyWhole(int from, int to) {
-    std::vector<char> buffer(std::size_t(1) << 20);
     off_t offset = 0;
+    for (;;) {
+        off_t in = offset;
+        off_t out = offset;
+        const ssize_t put = copy_file_range(from, &in, to, &out, std::size_t(1) << 30, 0);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) break;  // not between these files: by hand below
+        if (put == 0) return ftruncate(to, offset) == 0;
+        offset += put;
+    }
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return false;
+    std::vector<char> buffer(std::size_t(1) << 20);
     for (;;) {
         const ssize_t got = pread(from, buffer.data(), buffer.size(), offset);
         if (got < 0 && errno == EINTR) continue;
@@ -197,12 +210,12 @@ bool copyWhole(int from, int to) {
     return ftruncate(to, offset) == 0;
 }
 
-// Where the old bytes of a hard-linked file wait while it is rewritten: named
-// after the file's device and inode, so that a run through any of its names
-// in that folder finds them.
-std::string rewriteBackupPath(const std::string& folder, const struct stat& file) {
+// Where the new bytes of a hard-linked file wait while it is rewritten from
+// them: named after the file's device and inode, so that a run through any
+// of its names in that folder finds them.
+std::string pendingRewritePath(const std::string& folder, const struct stat& file) {
     char name[80];
-    std::snprintf(name, sizeof name, "/.tessary-rewrite-%llx-%llx.orig",
+    std::snprintf(name, sizeof name, "/.tessary-rewrite-%llx-%llx.new",
                   (unsigned long long)file.st_dev, (unsigned long long)file.st_ino);
     return folder + name;
 }
@@ -332,70 +345,65 @@ bool FileReplacement::linkIntoPlace() {
 }
 
 bool FileReplacement::rewriteInPlace() {
-    // A copy left by an earlier rewrite holds the whole old picture, which
-    // the target, half rewritten, may not: put it back before copying.
-    undoInterruptedRewrite(targetPath_);
+    // New bytes left by an earlier rewrite belong in the target before
+    // anything else is written to it.
+    finishInterruptedRewrite(targetPath_);
     const int fresh = fileno(stream_);
     const ClosedOnExit target(open(targetPath_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     struct stat identity;
-    if (target.fd < 0 || fstat(target.fd, &identity) != 0) return false;
-    // The copy of the old bytes has no name while it is filled, so no way of
-    // stopping the program leaves part of one; where the file system can't
-    // do that, it has a name that a signal removes. It stays locked for as
-    // long as the rewrite runs: the lock tells a later run whether its
-    // writer is still at work.
-    std::string copyPath;
-    int copyFd = createUnnamedFile(folder_, 0600);
-    if (copyFd < 0) copyFd = createUniqueFile(folder_, nameOf(targetPath_), ".orig", 0600, copyPath);
-    const ClosedOnExit copy(copyFd);
-    if (copy.fd < 0) return false;
-    int slot = copyPath.empty() ? -1 : registerForCleanup(copyPath);
-    auto drop = [&] {
-        if (!copyPath.empty()) unlink(copyPath.c_str());
-        unregisterForCleanup(slot);
+    struct stat written;
+    if (target.fd < 0 || fstat(target.fd, &identity) != 0 || fstat(fresh, &written) != 0)
         return false;
-    };
-    if (flock(copy.fd, LOCK_EX | LOCK_NB) != 0) return drop();
-    // The old bytes are safe on disk before the first byte of the target changes.
-    if (!copyWhole(target.fd, copy.fd) || fsync(copy.fd) != 0) return drop();
+    // Once the target starts to change the rewrite can only go forward, so a
+    // full disk must be found now: the room for a longer picture is taken
+    // first, leaving the old bytes and length as they are.
+    if (written.st_size > identity.st_size &&
+        fallocate(target.fd, FALLOC_FL_KEEP_SIZE, 0, written.st_size) != 0 &&
+        errno != EOPNOTSUPP)
+        return false;
+    // The lock tells a later run whether the rewrite's writer is still at work.
+    if (flock(fresh, LOCK_EX | LOCK_NB) != 0) return false;
     const DeferredStopSignals deferred;
-    // Under the name the next run looks for, the copy stands for a rewrite
-    // under way; only then does the target change.
-    const std::string backup = rewriteBackupPath(folder_, identity);
-    const bool armed = copyPath.empty() ? linkUnnamed(copy.fd, backup)
-                                        : rename(copyPath.c_str(), backup.c_str()) == 0;
-    if (!armed) return drop();
-    unregisterForCleanup(slot);
+    // The complete new bytes, synced by commit, are named where the next run
+    // looks for them before the first byte of the target changes; from then
+    // on a kill or a crash leaves the next run to finish the rewrite.
+    const std::string pending = pendingRewritePath(folder_, identity);
+    const bool armed = temporaryPath_.empty()
+                           ? linkUnnamed(fresh, pending)
+                           : rename(temporaryPath_.c_str(), pending.c_str()) == 0;
+    if (!armed) return false;
+    if (!temporaryPath_.empty()) {
+        unregisterForCleanup(cleanupSlot_);
+        temporaryPath_.clear();
+    }
     syncFolder(folder_);
-    const bool rewritten = copyWhole(fresh, target.fd) && fsync(target.fd) == 0;
-    // Put the old bytes back; only if that fails too does the copy stay, for
-    // the next run to restore.
-    if (!rewritten && !(copyWhole(copy.fd, target.fd) && fsync(target.fd) == 0)) return false;
-    unlink(backup.c_str());
-    syncFolder(folder_);
-    return rewritten;
+    // Should this fail the new bytes stay under their name, and the next run
+    // that reads the file tries again.
+    if (!copyWhole(fresh, target.fd) || fsync(target.fd) != 0) return false;
+    unlink(pending.c_str());
+    return true;
 }
 
-void undoInterruptedRewrite(const std::string& path) {
+void finishInterruptedRewrite(const std::string& path) {
     const std::string target = resolvedTarget(path);
     struct stat identity;
     if (stat(target.c_str(), &identity) != 0 || !S_ISREG(identity.st_mode)) return;
     const std::string folder = folderOf(target);
-    const std::string backup = rewriteBackupPath(folder, identity);
-    const ClosedOnExit copy(open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (copy.fd < 0) return;
+    const std::string pending = pendingRewritePath(folder, identity);
+    const ClosedOnExit fresh(open(pending.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    if (fresh.fd < 0) return;
     // A writer that still holds the lock is at work; one that died let it go.
-    if (flock(copy.fd, LOCK_EX | LOCK_NB) != 0) return;
+    if (flock(fresh.fd, LOCK_EX | LOCK_NB) != 0) return;
     struct stat held;
     struct stat named;
-    if (fstat(copy.fd, &held) != 0 || lstat(backup.c_str(), &named) != 0 ||
+    if (fstat(fresh.fd, &held) != 0 || lstat(pending.c_str(), &named) != 0 ||
         held.st_ino != named.st_ino || held.st_dev != named.st_dev || !S_ISREG(held.st_mode))
-        return;  // restored and removed by another run meanwhile
+        return;  // finished and removed by another run meanwhile
     const ClosedOnExit file(open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
     if (file.fd < 0) return;
     const DeferredStopSignals deferred;
-    if (copyWhole(copy.fd, file.fd) && fsync(file.fd) == 0) {
-        unlink(backup.c_str());
+    if (copyWhole(fresh.fd, file.fd) && fsync(file.fd) == 0) {
+        unlink(pending.c_str());
         syncFolder(folder);
     }
 }

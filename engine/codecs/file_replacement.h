@@ -17,12 +17,15 @@ namespace tessary {
 // hidden named file that SIGINT, SIGTERM and SIGHUP remove.
 //
 // A target with other hard links keeps its inode instead, so that every name
-// shows the new picture: a copy of the old bytes is synced beside it (a
-// hidden .orig file that a signal removes while it is filled), the target is
-// rewritten from the complete new file and synced, and the copy is removed.
-// The stopping signals wait during the rewrite; a kill -9 or a crash in it
-// leaves the copy, which the next undoInterruptedRewrite on the file puts
-// back and removes, so the file is the old picture or the new, byte for byte.
+// shows the new picture: once the new file is complete and synced it is
+// given a hidden name beside the target (.tessary-rewrite-*.new, locked
+// while its writer lives), the target is rewritten from it and synced, and
+// the name is removed. The stopping signals wait during the rewrite; a
+// kill -9 or a crash in it leaves the named new bytes, which the next
+// finishInterruptedRewrite on the file writes over the target and removes,
+// so the file is the old picture or the new, byte for byte. The new bytes
+// are written twice in all, where keeping a copy of the old ones as well
+// would write three times.
 class FileReplacement {
 public:
     // Refuses, creating nothing, where opening the target for writing would
@@ -45,7 +48,8 @@ public:
     // Flushes and syncs the new file, gives it the old file's permission
     // bits and puts it in the target's place. False if any step fails, in
     // which case the target is untouched (or, for a hard-linked target whose
-    // rewrite failed and couldn't be undone, its old bytes are kept beside it).
+    // rewrite failed once begun, its new bytes are kept beside it for the
+    // next run that reads it to finish).
     bool commit();
 
 private:
@@ -66,11 +70,10 @@ private:
 };
 
 // Where a rewrite of the hard-linked file at `path` was cut short by a kill
-// or a crash, puts the old bytes back from the copy left beside it and
-// removes the copy. A rewrite still under way (its writer holds the copy's
-// lock) is left alone, and so is everything when the file can't be written.
-// Readers call it before reading, so the next run on the file sees a whole
-// picture.
-void undoInterruptedRewrite(const std::string& path);
+// or a crash, writes the new bytes left beside it over the file and removes
+// them. A rewrite still under way (its writer holds their lock) is left
+// alone, and so is everything when the file can't be written. Readers call
+// it before reading, so the next run on the file sees a whole picture.
+void finishInterruptedRewrite(const std::string& path);
 
 }  // namespace tessary

@@ -128,7 +128,7 @@ bool decodeImageBytes(ImageStore& store, int slot, const std::uint8_t* bytes, st
 }
 
 bool loadImage(ImageStore& store, int slot, const std::string& path, FileFailure* refusal) {
-    undoInterruptedRewrite(path);
+    finishInterruptedRewrite(path);
     // Without O_NONBLOCK opening a FIFO would wait for a writer, for ever.
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {

@@ -2,7 +2,7 @@
 """Stops tessary-cli --in-place on a file with two hard links by SIGKILL or
 SIGTERM at random moments, over and over: after each stop and one more run
 that reads the file, both names show the old picture or the new one, byte
-for byte, and no copy of the old bytes is left beside them.
+for byte, and nothing of the rewrite is left beside them.
 
     interrupted_in_place_test.py TESSARY_CLI FOLDER [ROUNDS]"""
 import os
@@ -52,7 +52,7 @@ def main():
 
     random.seed(29)
     failures = 0
-    outcomes = {"old": 0, "new": 0, "undone": 0}
+    outcomes = {"old": 0, "new": 0, "finished": 0}
     for round_ in range(rounds):
         fresh()
         stop = random.choice([signal.SIGKILL, signal.SIGTERM])
@@ -61,8 +61,8 @@ def main():
         child.send_signal(stop)
         child.wait()
         if len(os.listdir(folder)) > 2:
-            outcomes["undone"] += 1
-        # The next run on the file: reading it puts back what a kill cut short.
+            outcomes["finished"] += 1
+        # The next run on the file: reading it finishes what a kill cut short.
         subprocess.run([cli, other, "--info"], capture_output=True)
         with open(target, "rb") as f:
             now = f.read()
@@ -77,7 +77,7 @@ def main():
             outcomes[whole] += 1
     shutil.rmtree(folder, ignore_errors=True)
     print(f"{rounds} stopped runs: {outcomes['old']} left the old picture, "
-          f"{outcomes['new']} the new ({outcomes['undone']} put back by the next run), "
+          f"{outcomes['new']} the new ({outcomes['finished']} finished by the next run), "
           f"{failures} failed")
     return 1 if failures else 0
 

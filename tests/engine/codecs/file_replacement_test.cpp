@@ -137,13 +137,14 @@ TEST(FileReplacementTest, AFileWithOtherHardLinksStaysOneFileUnderEveryName) {
     EXPECT_EQ(folder.entries(), (std::set<std::string>{"picture", "shared"}));
 }
 
-// A rewrite of a hard-linked file caught while its old bytes wait beside it:
+// A rewrite of a hard-linked file caught while its new bytes wait beside it:
 // while its writer lives the next reader leaves it alone; once the writer is
-// killed, the reader puts the old bytes back and removes the copy.
-TEST(FileReplacementTest, AKilledRewriteIsUndoneByTheNextReader) {
+// killed, the reader finishes the rewrite and removes them.
+TEST(FileReplacementTest, AKilledRewriteIsFinishedByTheNextReader) {
     ScratchFolder folder;
     const std::string path = folder.file("picture");
     const Bytes old(48 << 20, 1);
+    const Bytes fresh(40 << 20, 2);
     auto waiting = [&] {
         for (const std::string& name : folder.entries())
             if (name.starts_with(".tessary-rewrite-")) return true;
@@ -154,7 +155,7 @@ TEST(FileReplacementTest, AKilledRewriteIsUndoneByTheNextReader) {
         unlink(folder.file("shared").c_str());
         ASSERT_EQ(link(path.c_str(), folder.file("shared").c_str()), 0);
         const pid_t child = fork();
-        if (child == 0) _exit(replaceWith(path, Bytes(40 << 20, 2)) ? 0 : 1);
+        if (child == 0) _exit(replaceWith(path, fresh) ? 0 : 1);
         while (!waiting() && waitpid(child, nullptr, WNOHANG) == 0) {
         }
         kill(child, SIGSTOP);
@@ -163,13 +164,13 @@ TEST(FileReplacementTest, AKilledRewriteIsUndoneByTheNextReader) {
             waitpid(child, nullptr, 0);
             continue;
         }
-        undoInterruptedRewrite(folder.file("shared"));
-        EXPECT_TRUE(waiting()) << "a live rewrite was undone";
+        finishInterruptedRewrite(folder.file("shared"));
+        EXPECT_TRUE(waiting()) << "a live rewrite was taken over";
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        undoInterruptedRewrite(folder.file("shared"));
+        finishInterruptedRewrite(folder.file("shared"));
         EXPECT_FALSE(waiting());
-        EXPECT_TRUE(readBytes(path) == old);
+        EXPECT_TRUE(readBytes(path) == fresh);
         EXPECT_EQ(folder.entries(), (std::set<std::string>{"picture", "shared"}));
         return;
     }
