@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "cli/failure_text.h"
+#include "cli/usable_cores.h"
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
@@ -228,7 +228,7 @@ PictureRun runPicture(const CliOptions& options, const std::string& input,
 
 int runBatch(const CliOptions& options, std::FILE* output, std::FILE* errors) {
     // One picture may use every core to read its text.
-    LoadedFinders finders(int(std::max(1u, std::thread::hardware_concurrency())));
+    LoadedFinders finders(usableCores());
     const PictureRun run = runPicture(options, options.input, options.output, finders, output,
                                       errors);
     if (run.ok) return 0;

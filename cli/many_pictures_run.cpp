@@ -19,6 +19,7 @@
 #include "cli/batch_run.h"
 #include "cli/input_list.h"
 #include "cli/progress_line.h"
+#include "cli/usable_cores.h"
 
 namespace tessary {
 
@@ -190,7 +191,7 @@ int runManyPictures(const CliOptions& options, std::FILE* standardInput, std::FI
     const bool shown = settings.progress == ProgressShown::Always ||
                        (settings.progress == ProgressShown::WhenTerminal && errorsIsTerminal);
     ProgressLine progress(errors, shown);
-    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = usableCores();
     const int jobs = std::clamp(settings.jobs ? settings.jobs : cores, 1,
                                 std::max(1, int(plan.pictures.size())));
     // The workers share the cores: a worker reads a picture's text on
