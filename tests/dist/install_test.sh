@@ -27,6 +27,8 @@ sizes=(16 22 24 32 48 64 128 256)
     echo "usr/local/share/applications/$id.desktop"
     echo usr/local/share/bash-completion/completions/tessary-cli
     echo usr/local/share/doc/tessary/copyright
+    echo usr/local/share/doc/tessary/examples/tessary-array.sbatch
+    echo usr/local/share/doc/tessary/examples/tessary-indexed-job.yaml
     for size in "${sizes[@]}"; do echo "usr/local/share/icons/hicolor/${size}x$size/apps/$id.png"; done
     echo "usr/local/share/icons/hicolor/scalable/apps/$id.svg"
     echo usr/local/share/man/man1/tessary-cli.1.gz
