@@ -26,9 +26,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the programs link come from dpkg-shlibdeps. Qt loads its
 # window-system plugins at run time, which it can't see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(depends)
 if(TARGET tessary)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+    list(APPEND depends qt6-qpa-plugins)
 endif()
+# Debian 12's libheif (1.15) has its HEVC and AV1 codecs built in; from 1.16
+# on Debian ships each as a plug-in that libheif loads at run time, which
+# dpkg-shlibdeps can't see either. Without a decoder a phone's HEIC or AVIF
+# can't be opened at all, so those are needed; without an encoder only
+# saving as .heic or .avif fails, with a message, so those are recommended.
+if(TESSARY_MORE_FORMATS AND HEIF_VERSION VERSION_GREATER_EQUAL 1.16)
+    list(APPEND depends libheif-plugin-libde265 "libheif-plugin-dav1d | libheif-plugin-aomdec")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libheif-plugin-x265, libheif-plugin-aomenc")
+endif()
+list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
