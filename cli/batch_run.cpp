@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "cli/failure_text.h"
 #include "cli/usable_cores.h"
+#include "engine/codecs/failure_text.h"
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"

@@ -7,6 +7,7 @@
 #include "app/shell/view_layout.h"
 #include "app/view/window_centring.h"
 #include "app/view/window_fit.h"
+#include "engine/codecs/failure_text.h"
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
 #include "engine/codecs/image_writer.h"
@@ -24,23 +25,26 @@ bool takeIncomingImage(ImageStore& images, bool decoded) {
     return decoded;
 }
 
-bool loadReplacingWorkImage(ImageStore& images, const std::string& path) {
+bool loadReplacingWorkImage(ImageStore& images, const std::string& path, FileFailure* failure) {
     images.clear(incomingImage);
-    return takeIncomingImage(images, loadImage(images, incomingImage, path));
+    return takeIncomingImage(images, loadImage(images, incomingImage, path, failure));
 }
 
 // What the window says when a save fails; a name ending in .gif is refused
 // for its format alone, which the user can mend by choosing another name.
-std::string cantWrite(const std::string& path, ImageFormat format) {
-    return "can't write " + path +
-           (format == ImageFormat::Gif ? ": GIF is read-only; save as .png" : "");
+void showCantWrite(Shell& shell, const std::string& path, ImageFormat format,
+                   const FileFailure& failure) {
+    if (format == ImageFormat::Gif)
+        return shell.platform.showError("can't write " + path + ": GIF is read-only; save as .png");
+    shell.platform.showFailure("can't write " + path, failureText(failure));
 }
 
 }  // namespace
 
 void openImageFile(Shell& shell, const std::string& path) {
-    if (!loadReplacingWorkImage(shell.state.images, path)) {
-        shell.platform.showError("can't read " + path);
+    FileFailure failure;
+    if (!loadReplacingWorkImage(shell.state.images, path, &failure)) {
+        shell.platform.showFailure("can't read " + path, failureText(failure));
         return;
     }
     fitToOpenedPicture(shell);
@@ -98,8 +102,9 @@ void saveCommand(Shell& shell) {
         return shell.platform.showError(path + " is being written by another program: " +
                                         "save again when it is done");
     const ImageFormat format = saveFormatFor(path);
-    if (!saveImage(shell.state.images, workImage, path, format))
-        shell.platform.showError(cantWrite(path, format));
+    FileFailure failure;
+    if (!saveImage(shell.state.images, workImage, path, format, 0, &failure))
+        showCantWrite(shell, path, format, failure);
 }
 
 std::string savePathFor(const std::string& chosen, ImageFormat chosenType) {
@@ -130,8 +135,9 @@ void saveAsCommand(Shell& shell) {
     if (path != chosen && std::filesystem::exists(path, error) && !shell.platform.confirmReplace(path))
         return;
     const ImageFormat format = saveFormatFor(path);
-    if (!saveImage(shell.state.images, workImage, path, format)) {
-        shell.platform.showError(cantWrite(path, format));
+    FileFailure failure;
+    if (!saveImage(shell.state.images, workImage, path, format, 0, &failure)) {
+        showCantWrite(shell, path, format, failure);
         return;
     }
     shell.state.currentPath = path;
@@ -146,9 +152,10 @@ void pasteCommand(Shell& shell) {
     const auto bytes = shell.platform.clipboardPicture();
     if (!bytes) return;
     ImageStore& images = shell.state.images;
-    if (!takeIncomingImage(images,
-                           decodeImageBytes(images, incomingImage, bytes->data(), bytes->size()))) {
-        shell.platform.showError("can't read clipboard");
+    FileFailure failure;
+    if (!takeIncomingImage(images, decodeImageBytes(images, incomingImage, bytes->data(),
+                                                    bytes->size(), &failure))) {
+        shell.platform.showFailure("can't read clipboard", failureText(failure));
         return;
     }
     fitToOpenedPicture(shell);

@@ -28,6 +28,11 @@ public:
     virtual SaveChoice chooseFileToSave(const SaveDialogStart& start) = 0;
     // A modal message box titled "error" with one OK button and no icon.
     virtual void showError(const std::string& text) = 0;
+    // The same box for a file that couldn't be read or written: `text`, then
+    // on a line of its own why, where that is known.
+    virtual void showFailure(const std::string& text, const std::string& reason) {
+        showError(reason.empty() ? text : text + "\n" + reason);
+    }
     // A modal message box that tells rather than warns, with one OK button.
     virtual void showNotice(const std::string& text) = 0;
     // A modal question whether to write over the existing file `path`, asked

@@ -5,7 +5,7 @@
 namespace tessary {
 
 // Why a picture file could not be read or written. The engine names the
-// reason; the window and tessary-cli each put it into their own words.
+// reason, and failureText words it for the window and tessary-cli alike.
 enum class FailureReason : std::uint8_t {
     Unknown,           // no reason known beyond the failure itself
     NoSuchFile,        // the file, or for a write its folder, isn't there

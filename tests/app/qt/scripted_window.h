@@ -17,6 +17,7 @@ public:
     std::deque<std::string> saveAnswers;
     std::vector<std::string> saveFolders;  // where each save dialog started
     std::vector<std::string> errors;
+    std::vector<std::string> reasons;  // of each failure to read or write
     std::vector<std::string> notices;
     std::deque<std::optional<TextRequest>> textAnswers;  // one per text dialog; none cancels
     int quits = 0;
@@ -36,6 +37,10 @@ public:
         return choice;
     }
     void showError(const std::string& text) override { errors.push_back(text); }
+    void showFailure(const std::string& text, const std::string& reason) override {
+        errors.push_back(text);
+        reasons.push_back(reason);
+    }
     void showNotice(const std::string& text) override { notices.push_back(text); }
     std::optional<TextRequest> chooseTextSearch(const TextRequest&) override {
         if (textAnswers.empty()) return std::nullopt;

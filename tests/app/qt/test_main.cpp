@@ -5,6 +5,7 @@
 #include "tests/app/qt/find_test.h"
 #include "tests/app/qt/main_window_test.h"
 #include "tests/app/qt/menu_bar_test.h"
+#include "tests/app/qt/saving_test.h"
 
 // Runs without a screen unless one is asked for.
 int main(int argc, char** argv) {
@@ -14,9 +15,11 @@ int main(int argc, char** argv) {
     tessary::EditingTest editing;
     tessary::FindTest find;
     tessary::MenuBarTest menuBar;
+    tessary::SavingTest saving;
     int failures = QTest::qExec(&window, argc, argv);
     failures += QTest::qExec(&editing, argc, argv);
     failures += QTest::qExec(&find, argc, argv);
     failures += QTest::qExec(&menuBar, argc, argv);
+    failures += QTest::qExec(&saving, argc, argv);
     return failures;
 }

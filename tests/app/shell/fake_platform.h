@@ -30,6 +30,9 @@ struct FakePlatform : Platform {
     std::vector<std::string> saveDialogFolders;  // where each save dialog started
     std::vector<SaveDialogStart> saveDialogStarts;
     std::vector<std::string> errors;
+    // Why each file named in `errors` couldn't be read or written: "" where
+    // no reason was given, nothing for messages about no file.
+    std::vector<std::string> reasons;
     // One per question whether to replace a file; none left answers yes.
     std::deque<bool> replaceAnswers;
     std::vector<std::string> replaceQuestions;  // the file each was about
@@ -82,6 +85,10 @@ struct FakePlatform : Platform {
     }
     bool clipboardHasPicture() override { return clipboard.has_value(); }
     void showError(const std::string& text) override { errors.push_back(text); }
+    void showFailure(const std::string& text, const std::string& reason) override {
+        errors.push_back(text);
+        reasons.push_back(reason);
+    }
     bool confirmReplace(const std::string& path) override {
         replaceQuestions.push_back(path);
         if (replaceAnswers.empty()) return true;

@@ -1,4 +1,4 @@
-#include "cli/failure_text.h"
+#include "engine/codecs/failure_text.h"
 
 #include <cstring>
 
