@@ -276,11 +276,6 @@ def same(colour):
     return lambda path, mode: colour.convert(mode)
 
 
-def turned_photo(path, mode):
-    """photo.heic as read, turned a quarter anticlockwise."""
-    return decoded(path.with_name('photo.heic'), mode).transpose(Image.Transpose.ROTATE_90)
-
-
 def check_reading(made, colour, alpha):
     rotated = colour.transpose(Image.Transpose.ROTATE_270)
     mirrored = colour.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
@@ -309,7 +304,11 @@ def check_reading(made, colour, alpha):
         'interlaced.gif': (61, 37, 24, 8, pillow, 'RGB', 0),
         'animated.gif': (61, 37, 24, 8, pillow, 'RGB', 0),
         'photo.heic': (61, 37, 24, 24, heif_convert, 'RGB', 0),
-        'turned.heic': (37, 61, 24, 24, turned_photo, 'RGB', 0),
+        # libheif turns the coded planes before it converts them to RGB, so
+        # where colours change sharply the turned file is not the turned RGB
+        # of the unturned one (Debian 13's libheif): its own decoder, which
+        # turns the picture as the file says, is the reference.
+        'turned.heic': (37, 61, 24, 24, heif_convert, 'RGB', 0),
         'alpha.heic': (61, 37, 32, 32, heif_convert, 'RGBA', 0),
         'photo.avif': (61, 37, 24, 24, heif_convert, 'RGB', 0),
         '10-bit.avif': (61, 37, 24, 24, heif_convert, 'RGB', 1),
