@@ -77,7 +77,7 @@ class Data:
         if region == "DE":
             area = r.choice(["761", "221", "711", "351", "911"])
             big = r.choice(["30", "40", "89"])
-            mobile = r.choice(["151", "160", "170", "176"])
+            mobile = r.choice(["151", "152", "160", "176"])  # all with eight digits after them
             if international:
                 return r.choice([f"+49 {area} {d(7)}", f"+49 (0){area} {d(7)}",
                                  f"+49 {mobile} {d(8)}", f"+49 {big} {d(4)} {d(4)}"])
