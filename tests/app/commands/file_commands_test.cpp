@@ -418,7 +418,7 @@ TEST_F(SaveAsTest, ANameWithoutAnExtensionGetsTheChosenTypes) {
     } const cases[] = {
         {"copy", ImageFormat::Jpeg, "copy.jpg", "\xFF\xD8"},
         {"copy", ImageFormat::Bmp, "copy.bmp", "BM"},
-        {"copy.", ImageFormat::Tiff, "copy.tif", "II*"},
+        {"copy.", ImageFormat::Png, "copy.png", "\x89PNG"},
         {"other.png", ImageFormat::Jpeg, "other.png", "\x89PNG"},
     };
     for (const Case& c : cases) {
