@@ -418,7 +418,7 @@ TEST_F(SaveAsTest, ANameWithoutAnExtensionGetsTheChosenTypes) {
     } const cases[] = {
         {"copy", ImageFormat::Jpeg, "copy.jpg", "\xFF\xD8"},
         {"copy", ImageFormat::Bmp, "copy.bmp", "BM"},
-        {"copy.", ImageFormat::Png, "copy.png", "\x89PNG"},
+        {"shot.", ImageFormat::Jpeg, "shot.jpg", "\xFF\xD8"},
         {"other.png", ImageFormat::Jpeg, "other.png", "\x89PNG"},
     };
     for (const Case& c : cases) {
