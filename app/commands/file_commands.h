@@ -54,7 +54,7 @@ void copyCommand(Shell& shell);
 
 // Ctrl+V: the clipboard's picture becomes the picture being edited, as if
 // opened from a file that doesn't exist yet: the window fits it, its history
-// starts anew and Save does nothing until Save As names a file. A clipboard
+// starts anew and Save asks for a name, as Save As does. A clipboard
 // without a picture changes nothing; one whose picture can't be decoded, or
 // is larger than the engine takes, says "can't read clipboard" and changes
 // nothing either.

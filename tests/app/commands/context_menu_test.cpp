@@ -47,7 +47,7 @@ TEST(ContextMenuTest, ChoosesTheAreaToolAndKeepsTheMenuBarsMarksTrue) {
     for (const ContextMenuEntry& entry : contextMenuEntries(fake.shell))
         EXPECT_EQ(entry.checkable, areaToolFor(entry.commandId).has_value()) << entry.label;
 
-    // Cover has no entry on the menu bar, so both of its Area marks go.
+    // Choosing Cover takes both Area marks away.
     dispatchEvent(fake.shell, AppEvent::menu(CmdCoverArea));
     EXPECT_EQ(fake.shell.state.areaTool, AreaTool::Cover);
     EXPECT_EQ(fake.platform.checks, (Checks{{CmdMosaicArea, false}, {CmdGrayArea, false}}));

@@ -190,7 +190,7 @@ void MainWindowTest::contextMenuChoosesEveryAreaTool() {
              (Rows{{"Area", false}, {"Mosaic", true}, {"Gray", false}, {"Cover", false}}));
     choose("Cover");
     QCOMPARE(window_->shell().state.areaTool, AreaTool::Cover);
-    // The menu bar has no Cover entry, so neither Area entry keeps the mark.
+    // With Cover chosen, neither Area entry keeps the mark.
     QVERIFY(!window_->action(CmdMosaicArea)->isChecked());
     QVERIFY(!window_->action(CmdGrayArea)->isChecked());
     QCOMPARE(openContextMenu(),
