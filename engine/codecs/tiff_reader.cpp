@@ -334,14 +334,48 @@ void convertRun(const TiffState& s, const std::uint8_t* raw, int count, std::uin
     }
 }
 
+// A strip at most this large is decoded whole, which lets libtiff inflate it
+// in one call (with libdeflate, where it has it) rather than a row at a time;
+// a larger one, as a file of one strip may have, is read a row at a time,
+// so that no second copy of the picture is held.
+constexpr std::uint64_t kWholeStripBytes = std::uint64_t(16) << 20;
+
+// `count` stored pixels of stored row `sy` from column `sx` on, converted
+// into their upright place: straight there where the turn allows.
+void putRun(const TiffState& state, const UprightRows& upright, const std::uint8_t* raw, int sx,
+            int sy, int count, std::vector<std::uint8_t>& converted) {
+    if (std::uint8_t* straight = upright.straightRun(sx, sy)) {
+        convertRun(state, raw, count, straight);
+        return;
+    }
+    convertRun(state, raw, count, converted.data());
+    upright.placeRun(converted.data(), sx, sy, count);
+}
+
 bool readStrips(TiffState* state, const UprightRows& upright, std::vector<std::uint8_t>& raw,
                 std::vector<std::uint8_t>& converted) {
-    raw.resize(std::size_t(TIFFScanlineSize64(state->tiff)));
-    if (raw.empty()) return false;
-    for (std::uint32_t y = 0; y < state->height; ++y) {
-        if (TIFFReadScanline(state->tiff, raw.data(), y, 0) < 0) return false;
-        convertRun(*state, raw.data(), int(state->width), converted.data());
-        upright.placeRun(converted.data(), 0, int(y), int(state->width));
+    const std::size_t rowBytes = std::size_t(TIFFScanlineSize64(state->tiff));
+    if (rowBytes == 0) return false;
+    std::uint32_t rowsPerStrip = state->height;
+    TIFFGetFieldDefaulted(state->tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<std::uint32_t>(rowsPerStrip, 1, state->height);
+    if (std::uint64_t(rowsPerStrip) * rowBytes > kWholeStripBytes) {
+        raw.resize(rowBytes);
+        for (std::uint32_t y = 0; y < state->height; ++y) {
+            if (TIFFReadScanline(state->tiff, raw.data(), y, 0) < 0) return false;
+            putRun(*state, upright, raw.data(), 0, int(y), int(state->width), converted);
+        }
+        return true;
+    }
+    raw.resize(std::size_t(rowsPerStrip) * rowBytes);
+    std::uint32_t strip = 0;
+    for (std::uint32_t top = 0; top < state->height; top += rowsPerStrip, ++strip) {
+        const std::uint32_t rows = std::min(rowsPerStrip, state->height - top);
+        const auto wanted = tmsize_t(std::size_t(rows) * rowBytes);
+        if (TIFFReadEncodedStrip(state->tiff, strip, raw.data(), wanted) < wanted) return false;
+        for (std::uint32_t r = 0; r < rows; ++r)
+            putRun(*state, upright, raw.data() + std::size_t(r) * rowBytes, 0, int(top + r),
+                   int(state->width), converted);
     }
     return true;
 }
@@ -356,10 +390,9 @@ bool readTiles(TiffState* state, const UprightRows& upright, std::vector<std::ui
         for (std::uint32_t x0 = 0; x0 < state->width; x0 += state->tileWidth) {
             const std::uint32_t columns = std::min(state->tileWidth, state->width - x0);
             if (TIFFReadTile(state->tiff, raw.data(), x0, y0, 0, 0) < 0) return false;
-            for (std::uint32_t r = 0; r < rows; ++r) {
-                convertRun(*state, raw.data() + r * rowBytes, int(columns), converted.data());
-                upright.placeRun(converted.data(), int(x0), int(y0 + r), int(columns));
-            }
+            for (std::uint32_t r = 0; r < rows; ++r)
+                putRun(*state, upright, raw.data() + r * rowBytes, int(x0), int(y0 + r),
+                       int(columns), converted);
         }
     }
     return true;

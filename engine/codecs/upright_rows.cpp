@@ -36,6 +36,12 @@ std::uint8_t* UprightRows::pixelAt(int ux, int uy) const {
     return pixels_ + std::ptrdiff_t(stored) * pitch_ + std::ptrdiff_t(ux) * bytesPerPixel_;
 }
 
+std::uint8_t* UprightRows::straightRun(int sx, int sy) const {
+    if (orientation_ == Orientation::AsStored) return pixelAt(sx, sy);
+    if (orientation_ == Orientation::Flip) return pixelAt(sx, storedHeight_ - 1 - sy);
+    return nullptr;
+}
+
 void UprightRows::placeRun(const std::uint8_t* pixels, int sx, int sy, int count) const {
     const int lastX = storedWidth_ - 1;
     const int lastY = storedHeight_ - 1;

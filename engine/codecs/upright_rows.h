@@ -29,6 +29,11 @@ public:
     void place(const std::uint8_t* bgr, int sy) const { placeRun(bgr, 0, sy, storedWidth_); }
     // `count` pixels of stored row `sy` from stored column `sx` on: a tile's share of the row.
     void placeRun(const std::uint8_t* pixels, int sx, int sy, int count) const;
+    // Where the pixels of stored row `sy` from stored column `sx` on go when
+    // they stay one run in their own order, as in a picture stored upright or
+    // only upside down: a decoder then writes them there itself, with no
+    // copy. Null when the picture is turned otherwise.
+    std::uint8_t* straightRun(int sx, int sy) const;
 
 private:
     std::uint8_t* pixelAt(int ux, int uy) const;

@@ -232,11 +232,21 @@ def make_files(src):
         'turned6.tif': [['convert', c, '-type', 'TrueColor', '{}'], ['tiffset', '-s', '274', '6',
                                                                        '{}']],
         # Tiles at the right and bottom edges hang over the picture.
+        # One strip too large to be decoded whole beside the picture: read a
+        # row at a time.
+        'one-large-strip.tif': [['convert', c, '-scale', '5000%', '-type', 'TrueColor',
+                                 '-compress', 'none', '-define', 'tiff:rows-per-strip=1850',
+                                 '{}']],
         'turned8-tiled-rgba.tif': [['convert', a, '-type', 'TrueColorAlpha', f / 'ta.tif'],
                                    ['tiffcp', '-t', '-w', '16', '-l', '16', f / 'ta.tif', '{}'],
                                    ['tiffset', '-s', '274', '8', '{}']],
         'mirrored2.tif': [['convert', c, '-type', 'TrueColor', '{}'],
                           ['tiffset', '-s', '274', '2', '{}']],
+        # Upside down in strips of a few rows: each strip's rows go to the
+        # other end of the picture, in their own order.
+        'flipped4-strips.tif': [['convert', c, '-type', 'TrueColor', '-define',
+                                 'tiff:rows-per-strip=5', '{}'],
+                                ['tiffset', '-s', '274', '4', '{}']],
         'pages.tif': [['convert', c, '-type', 'TrueColor', f / 'p1.tif'],
                       ['convert', src / 'second.png', '-type', 'TrueColor', f / 'p2.tif'],
                       ['tiffcp', f / 'p1.tif', f / 'p2.tif', '{}']],
@@ -279,6 +289,7 @@ def same(colour):
 def check_reading(made, colour, alpha):
     rotated = colour.transpose(Image.Transpose.ROTATE_270)
     mirrored = colour.transpose(Image.Transpose.FLIP_LEFT_RIGHT)
+    flipped = colour.transpose(Image.Transpose.FLIP_TOP_BOTTOM)
     # name: width, height, depth, fileDepth, expected pixels, mode compared, tolerance
     cases = {
         'rgb-deflate.tif': (61, 37, 24, 24, same(colour), 'RGB', 0),
@@ -292,6 +303,8 @@ def check_reading(made, colour, alpha):
         'jpeg.tif': (61, 37, 24, 24, pillow, 'RGB', 2),
         'turned6.tif': (37, 61, 24, 24, same(rotated), 'RGB', 0),
         'mirrored2.tif': (61, 37, 24, 24, same(mirrored), 'RGB', 0),
+        'flipped4-strips.tif': (61, 37, 24, 24, same(flipped), 'RGB', 0),
+        'one-large-strip.tif': (3050, 1850, 24, 24, pillow, 'RGB', 0),
         'turned8-tiled-rgba.tif': (37, 61, 32, 32, same(alpha.transpose(Image.Transpose.ROTATE_90)),
                                    'RGBA', 0),
         'pages.tif': (61, 37, 24, 24, same(colour), 'RGB', 0),
