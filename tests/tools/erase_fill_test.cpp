@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <random>
 
 #include "tests/tools/tool_test_support.h"
 
@@ -147,34 +146,17 @@ TEST(EraseRectTest, ChangesNothingOffThePictureOrOnADrawOnlyOne) {
     EXPECT_EQ(icon.pixels, iconBefore.pixels);
 }
 
-// The one property that makes the erase safe to share: what was under the
-// area can't be told from the result. Two pictures alike but for random
-// pixels inside the area must come out byte for byte alike.
+// What was under the area can't be told from the erase, wherever the area
+// lies on the picture.
 TEST(EraseRectTest, CarriesNothingFromInside) {
-    const struct {
-        int width, height;
-        PixelRect area;
-    } cases[] = {
+    const test::HidingCase cases[] = {
         {7, 5, {1, 1, 6, 4}},     {7, 5, {3, 2, 4, 3}},      {64, 48, {10, 7, 50, 30}},
         {64, 48, {0, 20, 9, 48}}, {64, 48, {-5, -5, 70, 3}}, {1, 9, {0, 2, 1, 5}},
         {301, 77, {40, 11, 290, 66}},
     };
-    std::mt19937 random(24);
-    for (int depth : {24, 32})
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.area.left
-                                            << "," << c.area.top << ", " << depth << " bits");
-            const Image base = picture(c.width, c.height, depth, test::patterned,
-                                       [](int x, int y) { return std::uint8_t(x * 13 + y * 5); });
-            const PixelRect inside{std::max(c.area.left, 0), std::max(c.area.top, 0),
-                                   std::min(c.area.right, c.width), std::min(c.area.bottom, c.height)};
-            Image first = test::withRandomInside(base, inside, random);
-            Image second = test::withRandomInside(base, inside, random);
-            ASSERT_NE(first.pixels, second.pixels);
-            eraseRect(first, c.area);
-            eraseRect(second, c.area);
-            EXPECT_EQ(first.pixels, second.pixels);
-        }
+    test::expectNothingFromInsideShows(
+        cases, 24, [](int x, int y) { return std::uint8_t(x * 13 + y * 5); },
+        [](Image& image, const PixelRect& area) { eraseRect(image, area); });
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <vector>
 
 #include "tests/tools/tool_test_support.h"
@@ -92,29 +91,13 @@ TEST(TextMosaicRectTest, ChangesNothingOffThePictureOrOnADrawOnlyOne) {
 // A mosaic of text made from the text's own pixels can be matched against
 // mosaics of candidate texts; this one must hold nothing of what it hides.
 TEST(TextMosaicRectTest, CarriesNothingFromInside) {
-    const struct {
-        int width, height;
-        PixelRect box;
-    } cases[] = {
+    const test::HidingCase cases[] = {
         {9, 6, {1, 1, 8, 5}},        {80, 30, {5, 8, 71, 24}},    {80, 30, {0, 0, 40, 14}},
         {80, 30, {50, 20, 80, 30}},  {80, 30, {-3, 10, 90, 19}}, {640, 90, {20, 30, 610, 58}},
     };
-    std::mt19937 random(42);
-    for (int depth : {24, 32})
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.box.left
-                                            << "," << c.box.top << ", " << depth << " bits");
-            const Image base = picture(c.width, c.height, depth, test::patterned,
-                                       [](int x, int y) { return std::uint8_t(x * 3 + y * 11); });
-            const PixelRect inside{std::max(c.box.left, 0), std::max(c.box.top, 0),
-                                   std::min(c.box.right, c.width), std::min(c.box.bottom, c.height)};
-            Image first = test::withRandomInside(base, inside, random);
-            Image second = test::withRandomInside(base, inside, random);
-            ASSERT_NE(first.pixels, second.pixels);
-            textMosaicRect(first, c.box);
-            textMosaicRect(second, c.box);
-            EXPECT_EQ(first.pixels, second.pixels);
-        }
+    test::expectNothingFromInsideShows(
+        cases, 42, [](int x, int y) { return std::uint8_t(x * 3 + y * 11); },
+        [](Image& image, const PixelRect& box) { textMosaicRect(image, box); });
 }
 
 }  // namespace

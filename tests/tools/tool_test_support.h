@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <random>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,6 +76,36 @@ inline Image withRandomInside(Image image, const PixelRect& area, std::mt19937& 
         for (int i = 0; i < area.width() * image.bytesPerPixel(); ++i) p[i] = std::uint8_t(byte(random));
     }
     return image;
+}
+
+// An area for a hiding tool on a picture of its own size; it may reach past
+// the picture's edges.
+struct HidingCase {
+    int width, height;
+    PixelRect area;
+};
+
+// The one property that makes a hiding tool safe to share: what was under
+// the area can't be told from the result. For each case, at 24 and 32 bits,
+// two copies of a patterned picture (of alpha `alphaAt`) alike but for random
+// pixels inside the area must come out of `hide` byte for byte alike.
+inline void expectNothingFromInsideShows(std::span<const HidingCase> cases, std::uint32_t seed,
+                                         const std::function<std::uint8_t(int, int)>& alphaAt,
+                                         const std::function<void(Image&, const PixelRect&)>& hide) {
+    std::mt19937 random(seed);
+    for (int depth : {24, 32})
+        for (const HidingCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " at " << c.area.left
+                                            << "," << c.area.top << ", " << depth << " bits");
+            const Image base = picture(c.width, c.height, depth, patterned, alphaAt);
+            const PixelRect inside = intersected(c.area, {0, 0, c.width, c.height});
+            Image first = withRandomInside(base, inside, random);
+            Image second = withRandomInside(base, inside, random);
+            ASSERT_NE(first.pixels, second.pixels);
+            hide(first, c.area);
+            hide(second, c.area);
+            EXPECT_EQ(first.pixels, second.pixels);
+        }
 }
 
 inline std::string hex(Color c) {
