@@ -183,14 +183,10 @@ TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Vector& ac
 }
 
 #if defined(__x86_64__)
-// The same with SSE2's saturating packs, which clamp to 0 .. 255 exactly as
-// above: GCC's generic code for the clamps goes lane by lane.
-TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Pieces<Double2>& acc) {
-    const __m128d half = _mm_set1_pd(0.5);
-    __m128i ints[4];
-    for (int k = 0; k < 4; ++k) ints[k] = _mm_cvttpd_epi32(_mm_add_pd(__m128d(acc.part[k]), half));
-    const __m128i first = _mm_unpacklo_epi64(ints[0], ints[1]);
-    const __m128i second = _mm_unpacklo_epi64(ints[2], ints[3]);
+// Pixel a from the four 32-bit sums of `first` and pixel b from `second`,
+// with SSE2's saturating packs, which clamp to 0 .. 255 exactly as above:
+// GCC's generic code for the clamps goes lane by lane.
+TESSARY_INLINE void storePacked(std::uint8_t* a, std::uint8_t* b, __m128i first, __m128i second) {
     const __m128i bytes =
         _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
     const std::uint32_t pixelA = std::uint32_t(_mm_cvtsi128_si32(bytes));
@@ -201,19 +197,22 @@ TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Pieces<Dou
     }
 }
 
+// acc + 0.5 truncated toward zero, as above, in SSE2 and in AVX2.
+TESSARY_INLINE void storePair(std::uint8_t* a, std::uint8_t* b, const Pieces<Double2>& acc) {
+    const __m128d half = _mm_set1_pd(0.5);
+    __m128i ints[4];
+    for (int k = 0; k < 4; ++k) ints[k] = _mm_cvttpd_epi32(_mm_add_pd(__m128d(acc.part[k]), half));
+    const __m128i first = _mm_unpacklo_epi64(ints[0], ints[1]);
+    const __m128i second = _mm_unpacklo_epi64(ints[2], ints[3]);
+    storePacked(a, b, first, second);
+}
+
 [[TESSARY_TARGET_AVX2]] inline void storePair(std::uint8_t* a, std::uint8_t* b,
                                               const Pieces<Double4>& acc) {
     const __m256d half = _mm256_set1_pd(0.5);
     const __m128i first = _mm256_cvttpd_epi32(_mm256_add_pd(__m256d(acc.part[0]), half));
     const __m128i second = _mm256_cvttpd_epi32(_mm256_add_pd(__m256d(acc.part[1]), half));
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(first, second), _mm_setzero_si128());
-    const std::uint32_t pixelA = std::uint32_t(_mm_cvtsi128_si32(bytes));
-    std::memcpy(a, &pixelA, 4);
-    if (b) {
-        const std::uint32_t pixelB = std::uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
-        std::memcpy(b, &pixelB, 4);
-    }
+    storePacked(a, b, first, second);
 }
 #endif
 
@@ -617,32 +616,24 @@ using FilterRows = void (*)(const WeightTable&, const ChunkWindow*, Lanes*, int,
 using FilterColumns = void (*)(const WeightTable&, const std::uint8_t*, int, std::uint8_t*, int,
                                int, bool);
 
-FilterRows rowFilter() {
-#if defined(__x86_64__)
-    switch (activeInstructionSet()) {
-    case InstructionSet::Avx512:
-        return filterRowsAvx512;
-    case InstructionSet::Avx2:
-        return filterRowsAvx2;
-    case InstructionSet::Baseline:
-        break;
-    }
-#endif
-    return filterRowsBaseline;
-}
+// The two passes' loops for the instruction set in use.
+struct Filters {
+    FilterRows rows;
+    FilterColumns columns;
+};
 
-FilterColumns columnFilter() {
+Filters activeFilters() {
 #if defined(__x86_64__)
     switch (activeInstructionSet()) {
     case InstructionSet::Avx512:
-        return filterColumnsAvx512;
+        return {filterRowsAvx512, filterColumnsAvx512};
     case InstructionSet::Avx2:
-        return filterColumnsAvx2;
+        return {filterRowsAvx2, filterColumnsAvx2};
     case InstructionSet::Baseline:
         break;
     }
 #endif
-    return filterColumnsBaseline;
+    return {filterRowsBaseline, filterColumnsBaseline};
 }
 
 // Runs work(begin, end, worker) over bands of [0, count) on up to `workers`
@@ -706,7 +697,7 @@ void horizontalPass(int rowCount, const std::uint8_t* input, int inW, std::uint8
 
     const std::size_t inPitch = std::size_t(inW) * 4;
     const std::size_t outPitch = std::size_t(outW) * 4;
-    const FilterRows filter = rowFilter();
+    const FilterRows filter = activeFilters().rows;
     shareOut(rowCount, workers, [&](int begin, int end, int worker) {
         const std::uint8_t* in = input + std::size_t(begin) * inPitch;
         std::uint8_t* out = output + std::size_t(begin) * outPitch;
@@ -719,7 +710,7 @@ void verticalPass(const std::uint8_t* input, int columnCount, int inH, std::uint
                   int outH, bool whitenTransparent, int threads) {
     const WeightTable table = buildWeightTable(outH, inH);
     const int workers = workersFor(std::int64_t(columnCount) * inH, threads);
-    const FilterColumns filter = columnFilter();
+    const FilterColumns filter = activeFilters().columns;
     shareOut(outH, workers, [&](int begin, int end, int) {
         filter(table, input, columnCount, output, begin, end, whitenTransparent);
     });
