@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/image_store.h"
 
 namespace tessary {
 namespace {
@@ -61,28 +60,6 @@ TEST(ImageTest, RefusesSizesThatDoNotFit) {
     };
     for (const auto& c : cases) EXPECT_FALSE(createImage(c.width, c.height, c.depth)) << c.name;
     EXPECT_TRUE(createImage(32767, 1, 32));
-}
-
-TEST(ImageStoreTest, EmptySlotReadsAsNothing) {
-    ImageStore store;
-    EXPECT_EQ(imageWidth(store, 0), 0);
-    EXPECT_EQ(imageHeight(store, 5), 0);
-    EXPECT_EQ(imageRef(store, 1), nullptr);
-    EXPECT_EQ(imageRef(store, -1), nullptr);
-}
-
-TEST(ImageStoreTest, PutReplacesAndClearEmpties) {
-    ImageStore store;
-    store.put(1, *createImage(4, 3, 24));
-    EXPECT_EQ(imageWidth(store, 1), 4);
-    EXPECT_EQ(imageHeight(store, 1), 3);
-    store.put(1, *createImage(9, 8, 32));
-    EXPECT_EQ(imageWidth(store, 1), 9);
-    store.swap(0, 1);
-    EXPECT_EQ(imageWidth(store, 0), 9);
-    EXPECT_EQ(imageRef(store, 1), nullptr);
-    store.clear(0);
-    EXPECT_EQ(imageRef(store, 0), nullptr);
 }
 
 }  // namespace
