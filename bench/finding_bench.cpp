@@ -38,7 +38,14 @@ std::optional<Image> loaded(const std::string& path) {
     return std::move(*store.image(0));
 }
 
-void BM_FindFaces12Megapixels(benchmark::State& state) {
+// One of dlib's labelled group photos enlarged to 4000x3000, or a blank
+// picture of that size where the photos are not installed.
+struct Photo {
+    Image picture;
+    bool real = false;
+};
+
+Photo photo12Megapixels() {
     std::optional<Image> photo;
     for (const auto& entry : std::filesystem::directory_iterator("/usr/share/doc")) {
         const auto candidate = entry.path() / "examples/faces/2008_002470.jpg";
@@ -46,16 +53,19 @@ void BM_FindFaces12Megapixels(benchmark::State& state) {
             std::filesystem::exists(candidate))
             photo = loaded(candidate.string());
     }
-    const std::optional<Image> picture =
-        photo ? resized(*photo, 4000, 3000) : createImage(4000, 3000, 24);
+    return {*(photo ? resized(*photo, 4000, 3000) : createImage(4000, 3000, 24)), bool(photo)};
+}
+
+void BM_FindFaces12Megapixels(benchmark::State& state) {
+    const Photo photo = photo12Megapixels();
     std::size_t faces = 0;
     for (auto _ : state) {
-        const Findings search = findFaces(*picture);
+        const Findings search = findFaces(photo.picture);
         faces = search.boxes.size();
         benchmark::DoNotOptimize(faces);
     }
     state.counters["faces"] = double(faces);
-    if (!photo) state.SetLabel("no dlib example photo: a blank picture");
+    if (!photo.real) state.SetLabel("no dlib example photo: a blank picture");
 }
 BENCHMARK(BM_FindFaces12Megapixels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -120,9 +130,26 @@ BENCHMARK_CAPTURE(BM_MatchEveryLine1920x1080, presets, "email,phone,url,number,i
 BENCHMARK_CAPTURE(BM_MatchEveryLine1920x1080, user_pattern, "(invoice|order) ?#?[0-9]{4,}|j(ane)? ?doe")
     ->Unit(benchmark::kMicrosecond);
 
-// From a stop request to the search's return, the request made half a
-// second into the reading of the screenshot: what a window that quits or
-// searches again waits for.
+// From a stop request to the search's return, the request made the
+// argument's milliseconds into the search: what a window that quits or
+// searches again waits for. Early requests land in the reader's layout
+// analysis of the screenshot, later ones in its recognition of the words,
+// and for faces in the detector's scan of a 12-megapixel photo.
+template <class Search>
+void timeStops(benchmark::State& state, Search search) {
+    for (auto _ : state) {
+        std::stop_source stop;
+        auto running = std::async(std::launch::async, [&] { return search(stop.get_token()); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        const auto asked = std::chrono::steady_clock::now();
+        stop.request_stop();
+        const Findings findings = running.get();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+        if (findings.error != kSearchStopped) state.SkipWithError("the search ended before the stop");
+    }
+}
+
 void BM_StopTextReading1920x1080(benchmark::State& state) {
     const std::optional<Image> picture = loaded(screenshotPath);
     if (!picture) {
@@ -130,20 +157,19 @@ void BM_StopTextReading1920x1080(benchmark::State& state) {
         return;
     }
     const TextPattern pattern = parseTextPattern("email,phone").pattern;
-    for (auto _ : state) {
-        std::stop_source stop;
-        auto search = std::async(std::launch::async,
-                                 [&] { return findText(*picture, pattern, stop.get_token()); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const auto asked = std::chrono::steady_clock::now();
-        stop.request_stop();
-        const Findings findings = search.get();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
-        if (findings.error != kSearchStopped) state.SkipWithError("the reading ended before the stop");
-    }
+    timeStops(state, [&](std::stop_token stop) { return findText(*picture, pattern, stop); });
 }
-BENCHMARK(BM_StopTextReading1920x1080)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StopTextReading1920x1080)
+    ->Arg(20)->Arg(100)->Arg(250)->Arg(500)
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_StopFaceSearch12Megapixels(benchmark::State& state) {
+    const Photo photo = photo12Megapixels();
+    timeStops(state, [&](std::stop_token stop) { return findFaces(photo.picture, stop); });
+}
+BENCHMARK(BM_StopFaceSearch12Megapixels)
+    ->Arg(20)->Arg(100)->Arg(200)
+    ->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace tessary

@@ -11,10 +11,10 @@
 
 namespace tessary {
 
-// The finders a thread keeps loaded from one picture to the next; the text
-// reader uses at most `textThreads` threads per picture.
+// The finders a thread keeps loaded from one picture to the next; each uses
+// at most `threads` threads per picture.
 struct LoadedFinders {
-    explicit LoadedFinders(int textThreads) : text(textThreads) {}
+    explicit LoadedFinders(int threads) : text(threads), faces(threads) {}
     TextReaders text;
     FaceDetector faces;
 };

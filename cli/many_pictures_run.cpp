@@ -70,8 +70,8 @@ public:
 
     // Takes pictures until none is left. Each worker keeps its finders loaded
     // from one picture to the next.
-    void work(int textThreads) {
-        LoadedFinders finders(textThreads);
+    void work(int finderThreads) {
+        LoadedFinders finders(finderThreads);
         for (std::size_t i; (i = next_++) < pictures_.size();) runOne(pictures_[i], finders);
     }
 
@@ -195,8 +195,8 @@ int runManyPictures(const CliOptions& options, std::FILE* standardInput, std::FI
     const int jobs = std::clamp(settings.jobs ? settings.jobs : cores, 1,
                                 std::max(1, int(plan.pictures.size())));
     // The workers share the cores: a worker reads a picture's text on
-    // its share of them rather than on all.
-    const int textThreads = std::max(1, cores / jobs);
+    // its share of them rather than on all, and looks for faces so too.
+    const int finderThreads = std::max(1, cores / jobs);
 
     Batch batch(options, std::move(plan.pictures), options.inPlace ? std::set<FileId>{}
                                                                    : filesOf(inputs),
@@ -205,12 +205,12 @@ int runManyPictures(const CliOptions& options, std::FILE* standardInput, std::FI
     std::vector<std::thread> workers;
     for (int i = 1; i < jobs; ++i) {
         try {
-            workers.emplace_back([&] { batch.work(textThreads); });
+            workers.emplace_back([&] { batch.work(finderThreads); });
         } catch (const std::system_error&) {
             break;  // fewer workers, the same pictures
         }
     }
-    batch.work(textThreads);
+    batch.work(finderThreads);
     for (std::thread& worker : workers) worker.join();
 
     const BatchCounts& counts = batch.counts();

@@ -63,8 +63,78 @@ struct Found {
     double score;
 };
 
-std::vector<Found> search(const dlib::frontal_face_detector& loaded, const GrayPlane& plane,
-                          int padding, Window window, Window keep) {
+// The detector, taken apart so that a search can be stopped between the
+// scales of its image pyramid: dlib's own call scans every scale before it
+// returns, a third of a second and more on a strip of a large photo.
+struct ScaleSearch {
+    using Scanner = dlib::frontal_face_detector::image_scanner_type;
+
+    explicit ScaleSearch(const dlib::frontal_face_detector& detector)
+        : overlaps(detector.get_overlap_tester()) {
+        scanner.copy_configuration(detector.get_scanner());
+        for (unsigned long i = 0; i < detector.num_detectors(); ++i) {
+            filters.push_back(scanner.build_fhog_filterbank(detector.get_w(i)));
+            thresholds.push_back(detector.get_w(i)(scanner.get_num_dimensions()));
+        }
+    }
+
+    Scanner scanner;  // its settings; each search loads a copy with one scale at a time
+    dlib::test_box_overlap overlaps;
+    std::vector<Scanner::fhog_filterbank> filters;
+    std::vector<double> thresholds;
+};
+
+// What dlib's detector finds in `image`, the same boxes its own call gives
+// (the scales made and scanned alike, the same suppression of overlapping
+// finds), or nothing once `stop` is requested.
+std::vector<dlib::rect_detection> detect(const ScaleSearch& loaded,
+                                         const dlib::array2d<unsigned char>& image,
+                                         std::stop_token stop) {
+    ScaleSearch::Scanner scanner;
+    scanner.copy_configuration(loaded.scanner);
+    scanner.set_max_pyramid_levels(1);
+    // Kept per detector, scales in order, as dlib gathers them before sorting.
+    std::vector<std::vector<dlib::rect_detection>> found(loaded.filters.size());
+    std::vector<std::pair<double, dlib::rectangle>> hits;
+    dlib::pyramid_down<6> pyramid;
+    dlib::array2d<unsigned char> smaller, scaled;
+    const dlib::array2d<unsigned char>* level = &image;
+    dlib::rectangle size = dlib::get_rect(image);
+    for (unsigned int scale = 0;; ++scale) {
+        if (stop.stop_requested()) return {};
+        scanner.load(*level);
+        for (std::size_t i = 0; i < loaded.filters.size(); ++i) {
+            scanner.detect(loaded.filters[i], hits, loaded.thresholds[i]);
+            for (const auto& [score, rect] : hits) {
+                dlib::rect_detection d;
+                d.detection_confidence = score - loaded.thresholds[i];
+                d.weight_index = i;
+                d.rect = pyramid.rect_up(rect, scale);
+                found[i].push_back(d);
+            }
+        }
+        size = pyramid.rect_down(size);
+        if (size.width() < loaded.scanner.get_min_pyramid_layer_width() ||
+            size.height() < loaded.scanner.get_min_pyramid_layer_height())
+            break;
+        pyramid(*level, scaled);
+        dlib::swap(scaled, smaller);
+        level = &smaller;
+    }
+    std::vector<dlib::rect_detection> all;
+    for (const auto& one : found) all.insert(all.end(), one.begin(), one.end());
+    if (loaded.filters.size() > 1) std::sort(all.rbegin(), all.rend());
+    std::vector<dlib::rect_detection> kept;
+    for (const dlib::rect_detection& d : all)
+        if (std::none_of(kept.begin(), kept.end(), [&](const dlib::rect_detection& k) {
+                return loaded.overlaps(k.rect, d.rect);
+            }))
+            kept.push_back(d);
+    return kept;
+}
+
+std::vector<Found> search(const ScaleSearch& loaded, const GrayPlane& plane, int padding,
+                          Window window, Window keep, std::stop_token stop) {
     dlib::array2d<unsigned char> image(window.bottom - window.top, window.right - window.left);
     for (int y = window.top; y < window.bottom; ++y) {
         const std::uint8_t* source = plane.row(mirrored(y - padding, plane.height));
@@ -72,11 +142,8 @@ std::vector<Found> search(const dlib::frontal_face_detector& loaded, const GrayP
         for (int x = window.left; x < window.right; ++x)
             target[x - window.left] = source[mirrored(x - padding, plane.width)];
     }
-    dlib::frontal_face_detector detector = loaded;
-    std::vector<dlib::rect_detection> detections;
-    detector(image, detections);
     std::vector<Found> faces;
-    for (const dlib::rect_detection& d : detections) {
+    for (const dlib::rect_detection& d : detect(loaded, image, stop)) {
         const dlib::rectangle& r = d.rect;
         const double left = r.left() + window.left, top = r.top() + window.top;
         const double right = r.right() + 1.0 + window.left, bottom = r.bottom() + 1.0 + window.top;
@@ -99,8 +166,9 @@ std::vector<Found> search(const dlib::frontal_face_detector& loaded, const GrayP
 
 // The searches of one plane: strips along its longer side, one per core as
 // long as each stays well above the overlap.
-std::vector<std::future<std::vector<Found>>> startSearches(
-    const dlib::frontal_face_detector& detector, const GrayPlane& plane, int padding, int strips) {
+std::vector<std::future<std::vector<Found>>> startSearches(const ScaleSearch& detector,
+                                                          const GrayPlane& plane, int padding,
+                                                          int strips, std::stop_token stop) {
     const int width = plane.width + 2 * padding, height = plane.height + 2 * padding;
     const bool across = width >= height;
     const int length = across ? width : height;
@@ -116,7 +184,7 @@ std::vector<std::future<std::vector<Found>>> startSearches(
         if (i + 1 < strips) (across ? keep.right : keep.bottom) = keepTo;
         searches.push_back(
             std::async(std::launch::async, search, std::cref(detector), std::cref(plane), padding,
-                       window, keep));
+                       window, keep, stop));
     }
     return searches;
 }
@@ -131,7 +199,7 @@ bool sameFace(const FoundBox& a, const FoundBox& b) {
     return inner / (areaA + areaB - inner) > kSameFace || inner > kMostlyInside * std::min(areaA, areaB);
 }
 
-Findings searchWith(const Image& picture, const dlib::frontal_face_detector& detector,
+Findings searchWith(const Image& picture, const ScaleSearch& detector, int threads,
                     std::stop_token stop) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
@@ -145,10 +213,9 @@ Findings searchWith(const Image& picture, const dlib::frontal_face_detector& det
         const GrayPlane coarse =
             grayPlaneOf(picture, 1, std::max(1, kCoarseFactor * reduction / enlargement));
         if (stop.stop_requested()) return {{}, kSearchStopped};
-        const int cores = int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-        auto fineSearches = startSearches(detector, fine, kFinePadding, cores);
+        auto fineSearches = startSearches(detector, fine, kFinePadding, threads, stop);
         auto coarseSearches =
-            startSearches(detector, coarse, std::min(coarse.width, coarse.height) / 4, 1);
+            startSearches(detector, coarse, std::min(coarse.width, coarse.height) / 4, 1, stop);
         auto collect = [&](const GrayPlane& plane,
                            std::vector<std::future<std::vector<Found>>>& searches) {
             const double scale = double(plane.reduction) / plane.enlargement;
@@ -185,22 +252,22 @@ Findings searchWith(const Image& picture, const dlib::frontal_face_detector& det
 }  // namespace
 
 struct FaceDetector::Loaded {
-    dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    ScaleSearch detector{dlib::get_frontal_face_detector()};
 };
 
-FaceDetector::FaceDetector() = default;
+FaceDetector::FaceDetector(int threads) : threads_(std::max(threads, 1)) {}
 FaceDetector::~FaceDetector() = default;
 
 Findings findFaces(const Image& picture, std::stop_token stop) {
-    // Each strip searches with a copy, which is cheaper than reading the
-    // detector anew.
-    static const dlib::frontal_face_detector shared = dlib::get_frontal_face_detector();
-    return searchWith(picture, shared, stop);
+    // Read once: the strips share its filters and copy its settings.
+    static const ScaleSearch shared{dlib::get_frontal_face_detector()};
+    return searchWith(picture, shared, int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)),
+                      stop);
 }
 
 Findings findFaces(const Image& picture, FaceDetector& detector) {
     if (!detector.loaded_) detector.loaded_ = std::make_unique<FaceDetector::Loaded>();
-    return searchWith(picture, detector.loaded_->detector, {});
+    return searchWith(picture, detector.loaded_->detector, std::min(detector.threads_, 4), {});
 }
 
 }  // namespace tessary

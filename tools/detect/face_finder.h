@@ -16,7 +16,7 @@ namespace tessary {
 // cut by the picture's edge are found while half of them or more is inside.
 // Faces turned far from the camera and mostly covered faces are missed.
 // Finding nothing is no error. A request on `stop` ends the search with
-// kSearchStopped, checked between the steps of the search.
+// kSearchStopped, checked between the scales of each strip searched.
 //
 // Thread-safe: each call uses detectors of its own, so calls may run at once
 // on different threads; a call runs its own threads, one per core. The
@@ -25,11 +25,12 @@ Findings findFaces(const Image& picture, std::stop_token stop = {});
 
 // A detector kept from one search to the next, for a thread that searches
 // many pictures in turn (a batch worker), with the same boxes as the one-off
-// findFaces above. It is built on first use. One thread at a time may
-// search with it.
+// findFaces above. Each search runs on at most `threads` threads, so that
+// several workers share the cores instead of crowding them. It is built on
+// first use. One thread at a time may search with it.
 class FaceDetector {
 public:
-    FaceDetector();
+    explicit FaceDetector(int threads);
     ~FaceDetector();
     FaceDetector(const FaceDetector&) = delete;
     FaceDetector& operator=(const FaceDetector&) = delete;
@@ -38,6 +39,7 @@ public:
 
 private:
     friend Findings findFaces(const Image&, FaceDetector&);
+    int threads_;
     std::unique_ptr<Loaded> loaded_;
 };
 

@@ -10,7 +10,7 @@ TextReaders::TextReaders(int) {}
 TextReaders::~TextReaders() = default;
 
 struct FaceDetector::Loaded {};
-FaceDetector::FaceDetector() = default;
+FaceDetector::FaceDetector(int threads) : threads_(threads) {}
 FaceDetector::~FaceDetector() = default;
 
 Findings findText(const Image&, const TextPattern&, std::stop_token) { return {{}, kFindersNotBuilt}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tessary {
 
@@ -66,27 +67,35 @@ GrayPlane enlargedPlane(const GrayPlane& source, int enlargement) {
     plane.width = source.width * enlargement;
     plane.height = source.height * enlargement;
     plane.pixels.resize(std::size_t(plane.width) * plane.height);
-    // Plane pixel centres map onto the source's at (x + 0.5) / n - 0.5.
-    auto sample = [&](int at, int size, int& low, int& high, double& weight) {
-        const double position = std::clamp((at + 0.5) / enlargement - 0.5, 0.0, size - 1.0);
-        low = int(position);
-        high = std::min(low + 1, size - 1);
-        weight = position - low;
+    // Plane pixel centres map onto the source's at (x + 0.5) / n - 0.5, in
+    // steps of 1 / 2n: kept in those steps, the blend is exact in integers
+    // and rounds halves up.
+    const int steps = 2 * enlargement;
+    struct Sample {
+        int low, high, weight;  // weight of `high` in steps
     };
+    auto samples = [&](int length, int size) {
+        std::vector<Sample> out(std::size_t(length), Sample{});
+        for (int at = 0; at < length; ++at) {
+            const int position = std::clamp(2 * at + 1 - enlargement, 0, steps * (size - 1));
+            const int low = position / steps;
+            out[std::size_t(at)] = {low, std::min(low + 1, size - 1), position - low * steps};
+        }
+        return out;
+    };
+    const std::vector<Sample> across = samples(plane.width, source.width);
+    const std::vector<Sample> down = samples(plane.height, source.height);
+    const int whole = steps * steps;
     for (int y = 0; y < plane.height; ++y) {
-        int y0, y1;
-        double wy;
-        sample(y, source.height, y0, y1, wy);
-        const std::uint8_t* upper = source.row(y0);
-        const std::uint8_t* lower = source.row(y1);
+        const Sample& v = down[std::size_t(y)];
+        const std::uint8_t* upper = source.row(v.low);
+        const std::uint8_t* lower = source.row(v.high);
         std::uint8_t* target = plane.row(y);
         for (int x = 0; x < plane.width; ++x) {
-            int x0, x1;
-            double wx;
-            sample(x, source.width, x0, x1, wx);
-            const double top = upper[x0] + (upper[x1] - upper[x0]) * wx;
-            const double bottom = lower[x0] + (lower[x1] - lower[x0]) * wx;
-            target[x] = std::uint8_t(std::lround(top + (bottom - top) * wy));
+            const Sample& h = across[std::size_t(x)];
+            const int top = upper[h.low] * (steps - h.weight) + upper[h.high] * h.weight;
+            const int bottom = lower[h.low] * (steps - h.weight) + lower[h.high] * h.weight;
+            target[x] = std::uint8_t((top * (steps - v.weight) + bottom * v.weight + whole / 2) / whole);
         }
     }
     return plane;

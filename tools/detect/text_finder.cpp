@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -230,6 +231,58 @@ BandReading readBandAlone(const GrayPlane& plane, const GrayPlane& contrast, Ban
     return reading;
 }
 
+using SharedPlane = std::shared_ptr<const GrayPlane>;
+
+// What the band readers of one search hand back, kept alive by whichever
+// of the search and its readers ends last.
+struct Gathering {
+    Gathering(SharedPlane plane, SharedPlane contrast, ReadingLimits limits, std::size_t bands)
+        : plane(std::move(plane)), contrast(std::move(contrast)), limits(std::move(limits)),
+          read(bands), left(bands) {}
+
+    const SharedPlane plane, contrast;
+    const ReadingLimits limits;
+    std::mutex mutex;
+    std::condition_variable_any done;
+    std::vector<BandReading> read;
+    std::size_t left;  // readers still reading
+};
+
+// A stopped search returns at once, while its readers may be where
+// Tesseract can't be stopped (starting, or a band's layout analysis: a few
+// seconds on a busy machine); each ends at its next check. The process
+// waits for them as it exits, before Tesseract's own globals go, which
+// were made before this first use.
+class RunningReadings {
+public:
+    static RunningReadings& all() {
+        static RunningReadings running;
+        return running;
+    }
+
+    void started() {
+        const std::lock_guard lock(mutex_);
+        ++count_;
+    }
+
+    void ended() {
+        const std::lock_guard lock(mutex_);
+        --count_;
+        none_.notify_all();
+    }
+
+    ~RunningReadings() {
+        std::unique_lock lock(mutex_);
+        none_.wait(lock, [&] { return count_ == 0; });
+    }
+
+private:
+    RunningReadings() = default;
+    std::mutex mutex_;
+    std::condition_variable none_;
+    int count_ = 0;
+};
+
 FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::string text,
                const GrayPlane& plane, const Image& picture) {
     int left = line[first].left, top = line[first].top;
@@ -282,21 +335,24 @@ GrayPlane planeToRead(const Image& picture) {
 }
 
 // Reads the bands of the picture's plane with `readAll` and matches the
-// lines read, band by band in order.
+// lines read, band by band in order. The planes are shared with the
+// readers, which may outlive a stopped search.
 template <class ReadAll>
 Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_token stop,
                     ReadAll readAll) {
     Findings search;
     if (picture.width < 1 || picture.height < 1) return search;
+    if (stop.stop_requested()) return {{}, kSearchStopped};
     const ReadingLimits limits{stop, Clock::now() + std::chrono::seconds(kTextReadingSeconds)};
     try {
-        const GrayPlane plane = planeToRead(picture);
-        const GrayPlane contrast = textContrastOf(plane);
-        for (const BandReading& read : readAll(plane, contrast, bandsOf(plane), limits)) {
+        const auto plane = std::make_shared<const GrayPlane>(planeToRead(picture));
+        if (stop.stop_requested()) return {{}, kSearchStopped};
+        const auto contrast = std::make_shared<const GrayPlane>(textContrastOf(*plane));
+        for (const BandReading& read : readAll(plane, contrast, bandsOf(*plane), limits)) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
             for (const Line& line : read.lines) {
                 if (stop.stop_requested()) break;
-                matchLine(line, pattern, plane, picture, search.boxes);
+                matchLine(line, pattern, *plane, picture, search.boxes);
             }
         }
         if (stop.stop_requested())
@@ -328,22 +384,43 @@ TextReaders::TextReaders(int threads) : loaded_(std::make_unique<Loaded>()) {
 TextReaders::~TextReaders() = default;
 
 Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop) {
-    return searchWith(picture, pattern, stop, [](const GrayPlane& plane, const GrayPlane& contrast,
-                                                 const std::vector<Band>& bands,
-                                                 const ReadingLimits& limits) {
-        std::vector<std::future<BandReading>> readings;
-        for (const Band& band : bands)
-            readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane),
-                                          std::cref(contrast), band, std::cref(limits)));
-        std::vector<BandReading> read;
-        for (auto& reading : readings) read.push_back(reading.get());
-        return read;
+    return searchWith(picture, pattern, stop, [stop](const SharedPlane& plane,
+                                                     const SharedPlane& contrast,
+                                                     const std::vector<Band>& bands,
+                                                     const ReadingLimits& limits) {
+        auto gathering = std::make_shared<Gathering>(plane, contrast, limits, bands.size());
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            try {
+                RunningReadings::all().started();
+                std::thread([gathering, band = bands[i], i]() mutable {
+                    BandReading reading = readBandAlone(*gathering->plane, *gathering->contrast,
+                                                        band, gathering->limits);
+                    {
+                        const std::lock_guard lock(gathering->mutex);
+                        gathering->read[i] = std::move(reading);
+                        --gathering->left;
+                        gathering->done.notify_all();
+                    }
+                    gathering.reset();
+                    RunningReadings::all().ended();
+                }).detach();
+            } catch (const std::system_error&) {
+                RunningReadings::all().ended();
+                const std::lock_guard lock(gathering->mutex);
+                gathering->left -= bands.size() - i;
+                throw;
+            }
+        }
+        std::unique_lock lock(gathering->mutex);
+        if (!gathering->done.wait(lock, stop, [&] { return gathering->left == 0; }))
+            return std::vector<BandReading>{};
+        return gathering->read;
     });
 }
 
 Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
     auto& recognisers = readers.loaded_->recognisers;
-    return searchWith(picture, pattern, {}, [&](const GrayPlane& plane, const GrayPlane& contrast,
+    return searchWith(picture, pattern, {}, [&](const SharedPlane& plane, const SharedPlane& contrast,
                                                 const std::vector<Band>& bands,
                                                 const ReadingLimits& limits) {
         std::vector<BandReading> read(bands.size());
@@ -357,7 +434,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, TextReaders&
                 if (startRecogniser(*started)) recogniser = std::move(started);
             }
             for (std::size_t b = t; b < bands.size(); b += threads)
-                read[b] = recogniser ? readBand(*recogniser, plane, contrast, bands[b], limits)
+                read[b] = recogniser ? readBand(*recogniser, *plane, *contrast, bands[b], limits)
                                      : BandReading{{}, kNoLanguageData};
         };
         std::vector<std::future<void>> others;

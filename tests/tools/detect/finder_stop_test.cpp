@@ -30,23 +30,46 @@ Image noise(int width, int height) {
     return image;
 }
 
+// Code built with AddressSanitizer runs some three times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // A search stopped before or while it reads ends with kSearchStopped and no
-// boxes. How soon it ends is measured in bench/finding_bench.cpp.
-TEST(FinderStopTest, AStoppedSearchEndsAndSaysSo) {
+// boxes, within 200 ms (thrice that when sanitized): the noise keeps either finder busy for a second or
+// more, the text reader mostly where Tesseract can't be interrupted
+// (starting up, and the layout analysis of a band), the face finder in the
+// scan of each strip. How soon it ends is measured in bench/finding_bench.cpp.
+TEST(FinderStopTest, AStoppedSearchEndsSoonAndSaysSo) {
     if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
-    const Image picture = noise(800, 600);
     const TextPattern everyWord;
-    for (const char* finder : {"text", "faces"}) {
-        for (int afterMs : {0, 400}) {
-            SCOPED_TRACE(std::string(finder) + " stopped after " + std::to_string(afterMs) + " ms");
+    // The face detector is read from its data once per process, which no
+    // stop can shorten.
+    findFaces(noise(64, 64));
+    struct Case {
+        const char* finder;
+        Image picture;
+    };
+    const Case cases[] = {{"text", noise(2400, 1600)}, {"faces", noise(3000, 2000)}};
+    for (const Case& c : cases) {
+        for (int afterMs : {0, 100, 400}) {
+            SCOPED_TRACE(std::string(c.finder) + " stopped after " + std::to_string(afterMs) + " ms");
             std::stop_source stop;
             auto search = std::async(std::launch::async, [&] {
-                return std::string(finder) == "text" ? findText(picture, everyWord, stop.get_token())
-                                                     : findFaces(picture, stop.get_token());
+                return std::string(c.finder) == "text"
+                           ? findText(c.picture, everyWord, stop.get_token())
+                           : findFaces(c.picture, stop.get_token());
             });
             if (search.wait_for(std::chrono::milliseconds(afterMs)) == std::future_status::ready)
                 continue;  // over before the stop came: nothing to test
             stop.request_stop();
+            const std::chrono::milliseconds bound(kSanitized ? 600 : 200);
+            EXPECT_EQ(search.wait_for(bound), std::future_status::ready)
+                << "still searching " << bound.count() << " ms after the stop";
             const Findings findings = search.get();
             EXPECT_EQ(findings.error, kSearchStopped);
             EXPECT_TRUE(findings.boxes.empty());
