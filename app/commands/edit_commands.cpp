@@ -1,5 +1,6 @@
 #include "app/commands/edit_commands.h"
 
+#include "app/shell/view_layout.h"
 #include "tools/gray.h"
 #include "tools/whole_mosaic.h"
 
@@ -18,12 +19,24 @@ void mosaicAllCommand(Shell& shell) {
     shell.redrawCanvas();
 }
 
+namespace {
+
+// A step that brought back another picture fits the window to it, as opening it did.
+void showStep(Shell& shell, const std::optional<std::vector<PixelRect>>& changed) {
+    if (!changed) return;
+    if (!shell.history.replacedPicture()) return shell.redrawParts(*changed);
+    fitToOpenedPicture(shell);
+    shell.redrawCanvas();
+}
+
+}  // namespace
+
 void undoCommand(Shell& shell) {
-    if (const auto changed = shell.history.undo(shell.state.images)) shell.redrawParts(*changed);
+    showStep(shell, shell.history.undo(shell.state.images, &shell.state.currentPath));
 }
 
 void redoCommand(Shell& shell) {
-    if (const auto changed = shell.history.redo(shell.state.images)) shell.redrawParts(*changed);
+    showStep(shell, shell.history.redo(shell.state.images, &shell.state.currentPath));
 }
 
 }  // namespace tessary

@@ -5,8 +5,6 @@
 
 #include "app/shell/find_mode.h"
 #include "app/shell/view_layout.h"
-#include "app/view/window_centring.h"
-#include "app/view/window_fit.h"
 #include "engine/codecs/failure_text.h"
 #include "engine/codecs/file_lock.h"
 #include "engine/codecs/image_reader.h"
@@ -18,16 +16,27 @@ namespace tessary {
 namespace {
 
 // A failed decode empties its slot, so a new picture is decoded beside
-// workImage and only moved into it once it is whole.
-bool takeIncomingImage(ImageStore& images, bool decoded) {
-    if (decoded) images.swap(incomingImage, workImage);
+// workImage and only moved into it once it is whole. The picture it replaces
+// stays in the history, path and all, where it has changes not saved.
+bool takeIncomingImage(Shell& shell, bool decoded) {
+    ImageStore& images = shell.state.images;
+    if (decoded) {
+        const bool keep = hasUnsavedChanges(shell);
+        images.swap(incomingImage, workImage);
+        if (keep)
+            shell.history.keepReplaced(std::move(*images.image(incomingImage)),
+                                       shell.state.currentPath);
+        else
+            shell.history.clear();
+    }
     images.clear(incomingImage);
     return decoded;
 }
 
-bool loadReplacingWorkImage(ImageStore& images, const std::string& path, FileFailure* failure) {
+bool loadReplacingWorkImage(Shell& shell, const std::string& path, FileFailure* failure) {
+    ImageStore& images = shell.state.images;
     images.clear(incomingImage);
-    return takeIncomingImage(images, loadImage(images, incomingImage, path, failure));
+    return takeIncomingImage(shell, loadImage(images, incomingImage, path, failure));
 }
 
 // What the window says when a save fails; a name ending in .gif is refused
@@ -43,45 +52,18 @@ void showCantWrite(Shell& shell, const std::string& path, ImageFormat format,
 
 void openImageFile(Shell& shell, const std::string& path) {
     FileFailure failure;
-    if (!loadReplacingWorkImage(shell.state.images, path, &failure)) {
+    if (!loadReplacingWorkImage(shell, path, &failure)) {
         shell.platform.showFailure("can't read " + path, failureText(failure));
         return;
     }
     fitToOpenedPicture(shell);
     shell.state.currentPath = path;
+    shell.history.markSaved();
 }
 
-void fitToOpenedPicture(Shell& shell) {
-    const int width = imageWidth(shell.state.images, workImage);
-    const int height = imageHeight(shell.state.images, workImage);
-    const ScreenSize desktop = shell.platform.desktopSize();
-    const bool fits = desktop.width >= width && desktop.height >= height;
-    if (!fits) shell.platform.showError("Can't fit to desktop");
-    shell.canvas.resize(width, height);
-    ViewState& view = shell.view;
-    view.frame.reset();
-    view.panning = false;
-    view.scrollX = view.scrollY = 0;
-    if (!fits) {
-        // A window of the picture's size would leave the menus and most of
-        // the picture out of reach, so the picture is shown smaller instead,
-        // at the largest step at which the whole window fits. Save still
-        // writes over its file.
-        const ScreenRect available = shell.platform.availableArea();
-        layOutAtZoomStep(shell, fittingZoomStep(width, height,
-                                                {available.width, available.height},
-                                                shell.platform.windowChrome()));
-        view.scrollX = view.scrollY = 0;
-    } else {
-        view.zoomStep = kActualSizeStep;
-        view.viewportWidth = shell.canvas.width();
-        view.viewportHeight = shell.canvas.height();
-        shell.platform.moveWindow(fittedOrigin(desktop.width, width),
-                                  fittedOrigin(desktop.height, height));
-        shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
-    }
-    shell.history.clear();
-    forgetFinds(shell);
+bool hasUnsavedChanges(const Shell& shell) {
+    const Image* picture = imageRef(shell.state.images, workImage);
+    return picture && !picture->drawOnly && shell.history.unsaved();
 }
 
 void openCommand(Shell& shell) {
@@ -104,7 +86,8 @@ void saveCommand(Shell& shell) {
     const ImageFormat format = saveFormatFor(path);
     FileFailure failure;
     if (!saveImage(shell.state.images, workImage, path, format, 0, &failure))
-        showCantWrite(shell, path, format, failure);
+        return showCantWrite(shell, path, format, failure);
+    shell.history.markSaved();
 }
 
 std::string savePathFor(const std::string& chosen, ImageFormat chosenType) {
@@ -141,6 +124,7 @@ void saveAsCommand(Shell& shell) {
         return;
     }
     shell.state.currentPath = path;
+    shell.history.markSaved();
 }
 
 void copyCommand(Shell& shell) {
@@ -153,8 +137,9 @@ void pasteCommand(Shell& shell) {
     if (!bytes) return;
     ImageStore& images = shell.state.images;
     FileFailure failure;
-    if (!takeIncomingImage(images, decodeImageBytes(images, incomingImage, bytes->data(),
-                                                    bytes->size(), &failure))) {
+    images.clear(incomingImage);
+    if (!takeIncomingImage(shell, decodeImageBytes(images, incomingImage, bytes->data(),
+                                                   bytes->size(), &failure))) {
         shell.platform.showFailure("can't read clipboard", failureText(failure));
         return;
     }

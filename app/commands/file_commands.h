@@ -4,6 +4,7 @@
 
 #include "app/shell/shell.h"
 #include "app/shell/save_dialog.h"
+#include "app/shell/view_layout.h"
 #include "engine/codecs/folder_of.h"
 
 namespace tessary {
@@ -14,13 +15,14 @@ namespace tessary {
 // Reads the picture at `path` into workImage and fits the window and the
 // canvas to it; the caller repaints. A file that can't be read or decoded
 // changes nothing but showing "can't read " and the path: the picture on
-// screen, the path Save writes to and the window all stay as they were.
+// screen, its history, the path Save writes to and the window all stay as
+// they were. A picture with unsaved changes that the new one replaces stays
+// in the history, so that undo brings it back.
 void openImageFile(Shell& shell, const std::string& path);
 
-// What follows a picture newly put into workImage, from a file or from the
-// clipboard: the window and the canvas fitted to it, a history of its own,
-// and no boxes found in the one before. The caller sets the path and repaints.
-void fitToOpenedPicture(Shell& shell);
+// Whether the picture being edited has changes that its file (if it has one)
+// doesn't hold.
+bool hasUnsavedChanges(const Shell& shell);
 
 // File > Open: the open dialog, then openImageFile and a repaint; nothing when
 // the dialog is cancelled.
@@ -53,11 +55,11 @@ void saveAsCommand(Shell& shell);
 void copyCommand(Shell& shell);
 
 // Ctrl+V: the clipboard's picture becomes the picture being edited, as if
-// opened from a file that doesn't exist yet: the window fits it, its history
-// starts anew and Save asks for a name, as Save As does. A clipboard
-// without a picture changes nothing; one whose picture can't be decoded, or
-// is larger than the engine takes, says "can't read clipboard" and changes
-// nothing either.
+// opened from a file that doesn't exist yet: the window fits it, and Save
+// asks for a name as Save As does. The picture it replaces stays in the
+// history as opening keeps it. A clipboard without a picture changes
+// nothing; one whose picture can't be decoded, or is larger than the engine
+// takes, says "can't read clipboard" and changes nothing either.
 void pasteCommand(Shell& shell);
 
 // Quit, Escape and closing the window: frees the pictures and ends the

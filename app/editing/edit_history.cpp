@@ -49,6 +49,7 @@ void EditHistory::forgetAll() {
 
 void EditHistory::clear() {
     forgetAll();
+    changedForGood();
     strokeOpen_ = false;
     strokeAbandoned_ = false;
     lastEditTooLarge_ = false;
@@ -72,9 +73,14 @@ void EditHistory::endStroke() {
     strokeAbandoned_ = false;
 }
 
+void EditHistory::changedForGood() { state_ = ++lastState_; }
+
 void EditHistory::startStep(Step step) {
     for (const Step& dropped : undone_) bytes_ -= dropped.bytes;
     undone_.clear();
+    step.before = state_;
+    changedForGood();
+    step.after = state_;
     bytes_ += step.bytes;
     done_.push_back(std::move(step));
     lastEditTooLarge_ = false;
@@ -121,37 +127,59 @@ void EditHistory::beforeWholeChange(const ImageStore& images) {
     endStroke();
     const Image* picture = images.image(slot_);
     if (!picture || picture->drawOnly) return;
-    // A copy's buffer is exactly as long as the picture's pixels.
-    const std::size_t size = sizeof(Image) + picture->pixels.size();
+    // A copy's buffer is exactly as long as the picture's pixels. Room is
+    // made before the copy, so the history never holds more than it may.
+    if (!makeRoomFor(sizeof(Image) + picture->pixels.size())) return;
+    Step step{Step::WholePicture(*picture), 0};
+    step.bytes = pictureBytes(std::get<Step::WholePicture>(step.kept));
+    startStep(std::move(step));
+}
+
+void EditHistory::keepReplaced(Image replaced, std::string path) {
+    endStroke();
+    std::optional<Image> kept(std::move(replaced));
+    const std::size_t size = pictureBytes(kept) + path.capacity();
+    if (!makeRoomFor(size)) return;
+    startStep({Step::Replaced{std::move(kept), std::move(path), saved_}, size});
+}
+
+bool EditHistory::makeRoomFor(std::size_t size) {
     if (size > capacity_) {
         forgetAll();
+        changedForGood();
         lastEditTooLarge_ = true;
-        return;
+        return false;
     }
-    // Room is made before the copy, so the history never holds more than it may.
     for (const Step& dropped : undone_) bytes_ -= dropped.bytes;
     undone_.clear();
     while (!done_.empty() && bytes_ + size > capacity_) {
         bytes_ -= done_.front().bytes;
         done_.pop_front();
     }
-    Step step{Step::WholePicture(*picture), 0};
-    step.bytes = pictureBytes(std::get<Step::WholePicture>(step.kept));
-    startStep(std::move(step));
+    return true;
 }
 
-std::vector<PixelRect> EditHistory::exchange(Step& step, ImageStore& images) {
+std::vector<PixelRect> EditHistory::exchange(Step& step, ImageStore& images,
+                                             std::string* path) {
+    replacedPicture_ = false;
     if (auto* patch = std::get_if<TilePatch>(&step.kept)) {
         if (Image* picture = images.image(slot_)) patch->exchange(*picture);
         return patch->area();
     }
-    auto& kept = std::get<Step::WholePicture>(step.kept);
+    auto* replaced = std::get_if<Step::Replaced>(&step.kept);
+    auto& kept = replaced ? replaced->picture : std::get<Step::WholePicture>(step.kept);
     std::optional<Image> current = takeSlot(images, slot_);
     putSlot(images, slot_, std::move(kept));
     kept = std::move(current);
     // The step's size changes with what it now holds.
     bytes_ -= step.bytes;
     step.bytes = pictureBytes(kept);
+    if (replaced) {
+        if (path) std::swap(*path, replaced->path);
+        std::swap(saved_, replaced->saved);
+        step.bytes += replaced->path.capacity();
+        replacedPicture_ = true;
+    }
     bytes_ += step.bytes;
     const Image* shown = images.image(slot_);
     const int width = std::max(shown ? int(shown->width) : 0, kept ? int(kept->width) : 0);
@@ -159,22 +187,24 @@ std::vector<PixelRect> EditHistory::exchange(Step& step, ImageStore& images) {
     return {PixelRect{0, 0, width, height}};
 }
 
-std::optional<std::vector<PixelRect>> EditHistory::undo(ImageStore& images) {
+std::optional<std::vector<PixelRect>> EditHistory::undo(ImageStore& images, std::string* path) {
     endStroke();
     if (done_.empty()) return std::nullopt;
     Step step = std::move(done_.back());
     done_.pop_back();
-    std::vector<PixelRect> changed = exchange(step, images);
+    std::vector<PixelRect> changed = exchange(step, images, path);
+    state_ = step.before;
     undone_.push_back(std::move(step));
     return changed;
 }
 
-std::optional<std::vector<PixelRect>> EditHistory::redo(ImageStore& images) {
+std::optional<std::vector<PixelRect>> EditHistory::redo(ImageStore& images, std::string* path) {
     endStroke();
     if (undone_.empty()) return std::nullopt;
     Step step = std::move(undone_.back());
     undone_.pop_back();
-    std::vector<PixelRect> changed = exchange(step, images);
+    std::vector<PixelRect> changed = exchange(step, images, path);
+    state_ = step.after;
     done_.push_back(std::move(step));
     return changed;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -24,12 +26,25 @@ std::size_t defaultHistoryBytes();
 // serves to redo. The history stays within its memory by dropping its oldest
 // steps; an edit that alone needs more is made but can't be undone, and
 // neither can anything before it.
+//
+// A picture that replaces another one with unsaved changes, as one opened or
+// pasted over it, keeps that one in the same history: undo brings it back
+// with the file it came from, and further undos take back its own edits.
+// The history also knows whether the picture shown differs from the one
+// last saved, through undo and redo alike.
 class EditHistory {
 public:
     explicit EditHistory(int slot, std::size_t capacity = defaultHistoryBytes());
 
-    // Forgets every step: a picture opened or pasted starts a history of its own.
+    // Forgets every step: a picture opened or pasted starts a history of its
+    // own, unsaved until markSaved.
     void clear();
+
+    // Called once another picture has taken the slot's place: `replaced`,
+    // which came from the file at `path` ("" for none), becomes a step of its
+    // own, so that undo puts it and its path back and redo the newer picture
+    // again. The new picture starts unsaved, until markSaved.
+    void keepReplaced(Image replaced, std::string path);
 
     // A stroke is one step, from the press that starts it to the release
     // that ends it, however many squares it paints. Before each square is
@@ -45,9 +60,18 @@ public:
     void beforeWholeChange(const ImageStore& images);
 
     // The picture's pixels that changed, as rectangles; none when there was
-    // no step to take back or to do again.
-    std::optional<std::vector<PixelRect>> undo(ImageStore& images);
-    std::optional<std::vector<PixelRect>> redo(ImageStore& images);
+    // no step to take back or to do again. Where the step replaced the
+    // picture, `path` is exchanged with the one it kept too.
+    std::optional<std::vector<PixelRect>> undo(ImageStore& images, std::string* path = nullptr);
+    std::optional<std::vector<PixelRect>> redo(ImageStore& images, std::string* path = nullptr);
+    // Whether the last undo or redo brought in another picture, perhaps of
+    // another size, rather than changing this one's pixels.
+    bool replacedPicture() const { return replacedPicture_; }
+
+    // The picture as it is now is the one in its file.
+    void markSaved() { saved_ = state_; }
+    // Whether the picture differs from what was last marked saved.
+    bool unsaved() const { return state_ != saved_; }
 
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
@@ -66,8 +90,17 @@ private:
         // The picture before a whole-picture edit, or none where the edit
         // left the slot empty.
         using WholePicture = std::optional<Image>;
-        std::variant<TilePatch, WholePicture> kept;
+        // A picture that another one replaced, with its file and which of
+        // its states was saved.
+        struct Replaced {
+            std::optional<Image> picture;
+            std::string path;
+            std::uint64_t saved = 0;
+        };
+        std::variant<TilePatch, WholePicture, Replaced> kept;
         std::size_t bytes = 0;
+        // The picture's state before the step and after it.
+        std::uint64_t before = 0, after = 0;
     };
 
     // A new edit: nothing undone can be redone after it.
@@ -76,7 +109,12 @@ private:
     // newest alone doesn't fit, drops it too.
     void fitInCapacity();
     void forgetAll();
-    std::vector<PixelRect> exchange(Step& step, ImageStore& images);
+    // Makes room for a step of `size` bytes before it is made; false, with
+    // nothing left to undo, where it can never fit.
+    bool makeRoomFor(std::size_t size);
+    std::vector<PixelRect> exchange(Step& step, ImageStore& images, std::string* path);
+    // A change no step can take back: the picture differs from every state before.
+    void changedForGood();
 
     int slot_;
     std::size_t capacity_;
@@ -87,6 +125,12 @@ private:
     bool strokeRecording_ = false;  // done_.back() is the open stroke's step
     bool strokeAbandoned_ = false;  // the open stroke outgrew the memory
     bool lastEditTooLarge_ = false;
+    bool replacedPicture_ = false;
+    // Each state of the picture has a number of its own; undo and redo go
+    // back to earlier ones.
+    std::uint64_t state_ = 0;
+    std::uint64_t saved_ = 0;
+    std::uint64_t lastState_ = 0;
 };
 
 }  // namespace tessary

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "app/shell/find_mode.h"
+#include "app/view/window_centring.h"
 #include "app/view/window_fit.h"
 
 namespace tessary {
@@ -48,6 +50,38 @@ void showAtZoomStep(Shell& shell, int step) {
     if (step < 0 || step >= kZoomStepCount) return;
     layOutAtZoomStep(shell, step);
     shell.redrawView();
+}
+
+void fitToOpenedPicture(Shell& shell) {
+    const int width = imageWidth(shell.state.images, workImage);
+    const int height = imageHeight(shell.state.images, workImage);
+    const ScreenSize desktop = shell.platform.desktopSize();
+    const bool fits = desktop.width >= width && desktop.height >= height;
+    if (!fits) shell.platform.showError("Can't fit to desktop");
+    shell.canvas.resize(width, height);
+    ViewState& view = shell.view;
+    view.frame.reset();
+    view.panning = false;
+    view.scrollX = view.scrollY = 0;
+    if (!fits) {
+        // A window of the picture's size would leave the menus and most of
+        // the picture out of reach, so the picture is shown smaller instead,
+        // at the largest step at which the whole window fits. Save still
+        // writes over its file.
+        const ScreenRect available = shell.platform.availableArea();
+        layOutAtZoomStep(shell, fittingZoomStep(width, height,
+                                                {available.width, available.height},
+                                                shell.platform.windowChrome()));
+        view.scrollX = view.scrollY = 0;
+    } else {
+        view.zoomStep = kActualSizeStep;
+        view.viewportWidth = shell.canvas.width();
+        view.viewportHeight = shell.canvas.height();
+        shell.platform.moveWindow(fittedOrigin(desktop.width, width),
+                                  fittedOrigin(desktop.height, height));
+        shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
+    }
+    forgetFinds(shell);
 }
 
 }  // namespace tessary

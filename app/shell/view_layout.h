@@ -12,4 +12,9 @@ void showAtZoomStep(Shell& shell, int step);
 // The same without showing anything yet.
 void layOutAtZoomStep(Shell& shell, int step);
 
+// What follows a picture newly put into workImage, from a file, the
+// clipboard or the history: the window and the canvas fitted to it, and no
+// boxes found in the one before. The caller sets the path and repaints.
+void fitToOpenedPicture(Shell& shell);
+
 }  // namespace tessary

@@ -478,7 +478,7 @@ protected:
         original = folder.file("original.bmp");
         writeBmp(original, 30, 20, positionColour);
         dispatchEvent(shell, AppEvent::drop({original}));
-        // An edit, so that a paste has a history to drop.
+        // An edit, so that a paste has a history to keep.
         dispatchEvent(shell, AppEvent::menu(CmdGrayAll));
     }
     std::vector<std::uint8_t> bmpBytes(int width, int height) {
@@ -518,13 +518,14 @@ TEST_F(ClipboardTest, PasteOpensThePictureWithoutAFileAndWithAHistoryOfItsOwn) {
     EXPECT_GT(platform.canvasShows, shows);
     EXPECT_EQ(canvasColourAt(shell.canvas, 3, 2), rgb(27, 10, 77));
     EXPECT_TRUE(shell.state.currentPath.empty());
-    EXPECT_FALSE(shell.history.canUndo());
+    // The gray edit, and the edited picture the paste replaced.
+    EXPECT_EQ(shell.history.undoSteps(), 2u);
 
     // A stroke on it is undone back to the pasted picture.
     const Image pasted = picture();
     dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 5, 5, LeftButton}));
     dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonUp, 5, 5, 0}));
-    EXPECT_EQ(shell.history.undoSteps(), 1u);
+    EXPECT_EQ(shell.history.undoSteps(), 3u);
     command(CmdUndo);
     EXPECT_TRUE(samePixels(picture(), pasted));
 

@@ -1,6 +1,8 @@
 #include "app/editing/edit_history.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,8 @@ TEST_F(EditHistoryTest, OpeningStartsANewHistoryAndAFailedOpenKeepsIt) {
     stroke({{5, 5}});
     dispatchEvent(shell, AppEvent::drop({folder.file("missing.bmp")}));
     EXPECT_EQ(history.undoSteps(), 1u);
+    // Saved, the picture has nothing the history would need to keep.
+    command(CmdSave);
     openBmp(40, 40);
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canRedo());
@@ -201,6 +205,148 @@ TEST_F(EditHistoryTest, AnEditLargerThanTheMemoryIsDoneButCantBeUndone) {
     EXPECT_TRUE(history.canUndo());
     EXPECT_FALSE(history.lastEditTooLarge());
 }
+
+// The ways another picture can take the place of the one being edited.
+enum class Replace { Open, Paste, Drop };
+
+class ReplaceTest : public EditHistoryTest, public ::testing::WithParamInterface<Replace> {
+protected:
+    // Replaces the picture by the file at `path` the way the test names;
+    // a paste takes the file's bytes, and the picture has no file then.
+    void replaceWith(const std::string& path) {
+        switch (GetParam()) {
+        case Replace::Open:
+            platform.openAnswers.push_back(path);
+            command(CmdOpen);
+            break;
+        case Replace::Paste: {
+            std::ifstream file(path, std::ios::binary);
+            platform.clipboard = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
+            command(CmdPaste);
+            break;
+        }
+        case Replace::Drop:
+            dispatchEvent(shell, AppEvent::drop({path}));
+            break;
+        }
+    }
+    std::string pathAfterReplace(const std::string& path) const {
+        return GetParam() == Replace::Paste ? std::string() : path;
+    }
+};
+
+TEST_P(ReplaceTest, TheReplacedPictureComesBackWithItsFileAndItsOwnSteps) {
+    const std::string first = folder.file("first.bmp");
+    writeBmp(first, 60, 40, positionColour);
+    open(first);
+    const Snapshot opened = snapshotOf(shell);
+    EXPECT_FALSE(history.unsaved());
+    stroke({{5, 5}, {30, 20}});
+    const Snapshot stroked = snapshotOf(shell);
+    EXPECT_TRUE(history.unsaved());
+
+    const std::string second = folder.file("second.bmp");
+    writeBmp(second, 25, 35, [](int x, int y) { return rgb(x * 9, y * 7, 200); });
+    replaceWith(second);
+    const Snapshot replacement = snapshotOf(shell);
+    EXPECT_EQ(replacement.width, 25);
+    EXPECT_EQ(shell.state.currentPath, pathAfterReplace(second));
+    EXPECT_EQ(history.unsaved(), GetParam() == Replace::Paste);
+
+    command(CmdUndo);
+    EXPECT_EQ(snapshotOf(shell), stroked);
+    EXPECT_EQ(shell.state.currentPath, first);
+    EXPECT_EQ(platform.canvasWidth, 60) << "the window fits the picture that came back";
+    EXPECT_EQ(shell.canvas.height(), 40);
+    const std::uint8_t* corner = imageRef(shell.state.images, workImage)->row(39) + 59 * 3;
+    EXPECT_EQ(canvasColourAt(shell.canvas, 59, 39), rgb(corner[2], corner[1], corner[0]));
+    EXPECT_TRUE(history.unsaved());
+    command(CmdUndo);
+    EXPECT_EQ(snapshotOf(shell), opened);
+    EXPECT_FALSE(history.unsaved());
+    EXPECT_FALSE(history.canUndo());
+
+    command(CmdRedo);
+    command(CmdRedo);
+    EXPECT_EQ(snapshotOf(shell), replacement);
+    EXPECT_EQ(shell.state.currentPath, pathAfterReplace(second));
+    EXPECT_EQ(platform.canvasWidth, 25);
+    EXPECT_EQ(history.unsaved(), GetParam() == Replace::Paste);
+
+    // Save after undo writes the picture that came back over its own file.
+    command(CmdUndo);
+    command(CmdSave);
+    EXPECT_FALSE(history.unsaved());
+    ImageStore saved;
+    ASSERT_TRUE(loadImage(saved, 0, first));
+    EXPECT_TRUE(std::equal(saved.image(0)->pixels.begin(), saved.image(0)->pixels.end(),
+                           stroked.bytes.begin(), stroked.bytes.end()));
+}
+
+TEST_P(ReplaceTest, WhatCantBeReadLeavesThePictureAndItsHistory) {
+    openBmp(60, 40);
+    stroke({{5, 5}, {30, 20}});
+    const Snapshot stroked = snapshotOf(shell);
+    const std::string garbage = folder.file("garbage.bmp");
+    std::ofstream(garbage) << "BM but no picture";
+    for (const std::string& path : {garbage, folder.file("missing.bmp")}) {
+        if (GetParam() == Replace::Paste && path != garbage) continue;
+        replaceWith(path);
+        EXPECT_EQ(snapshotOf(shell), stroked);
+        EXPECT_EQ(shell.state.currentPath, folder.file("picture.bmp"));
+        EXPECT_EQ(history.undoSteps(), 1u);
+        EXPECT_FALSE(history.canRedo());
+        EXPECT_TRUE(history.unsaved());
+    }
+    EXPECT_FALSE(platform.errors.empty());
+}
+
+TEST_P(ReplaceTest, ASavedPictureLeavesNothingToUndo) {
+    openBmp(60, 40);
+    stroke({{5, 5}});
+    command(CmdSave);
+    const std::string second = folder.file("second.bmp");
+    writeBmp(second, 20, 20, positionColour);
+    replaceWith(second);
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_EQ(history.bytes(), 0u);
+}
+
+// The replaced picture counts against the history's memory like any step:
+// older steps make room for it, and one larger than all the memory isn't
+// kept, though the new picture still opens.
+TEST_P(ReplaceTest, TheMemoryCapHolds) {
+    openBmp(100, 100);
+    const std::size_t picture = sizeof(Image) + 30000;
+    history = EditHistory(workImage, picture * 5 / 2);
+    command(CmdGrayAll);
+    command(CmdMosaicAll);
+    const std::string second = folder.file("second.bmp");
+    writeBmp(second, 100, 100, positionColour);
+    replaceWith(second);
+    EXPECT_LE(history.bytes(), history.capacity());
+    EXPECT_EQ(history.undoSteps(), 2u) << "the gray step went to make room";
+    EXPECT_EQ(snapshotOf(shell).width, 100);
+
+    history = EditHistory(workImage, picture / 2);
+    command(CmdGrayAll);
+    const std::string third = folder.file("third.bmp");
+    writeBmp(third, 30, 30, positionColour);
+    replaceWith(third);
+    EXPECT_EQ(snapshotOf(shell).width, 30);
+    EXPECT_FALSE(history.canUndo());
+    EXPECT_TRUE(history.lastEditTooLarge());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplaceTest,
+                         ::testing::Values(Replace::Open, Replace::Paste, Replace::Drop),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Replace::Open: return "Open";
+                             case Replace::Paste: return "Paste";
+                             default: return "Drop";
+                             }
+                         });
 
 TEST(DefaultHistoryBytesTest, AtMost512MegabytesOrAQuarterOfTheMemory) {
     const std::size_t bytes = defaultHistoryBytes();

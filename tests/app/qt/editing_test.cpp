@@ -222,11 +222,15 @@ void EditingTest::copyOffersThePictureAsPngAndPasteTakesItBack() {
 
     // Paste it back over a stroke: the picture as copied, without a file.
     stroke({5, 5}, {40, 30});
+    const auto stroked = pixelsOf(window_->shell());
     QTest::keyClick(window_.get(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(pixelsOf(window_->shell()), gray);
     QVERIFY(window_->shell().state.currentPath.empty());
-    QVERIFY(!window_->shell().history.canUndo());
     QVERIFY(window_->errors.empty());
+    // The stroked picture it replaced comes back with its file.
+    QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(pixelsOf(window_->shell()), stroked);
+    QCOMPARE(window_->shell().state.currentPath, picturePath_);
 }
 
 void EditingTest::pasteTakesOtherPictureFormatsQtReads() {
