@@ -88,7 +88,8 @@ void findTextCommand(Shell& shell) {
     if (!chosen) return;
     // Kept even when the pattern is refused, so the user can mend it.
     shell.find.lastTextRequest = *chosen;
-    TextPatternResult pattern = makeTextPattern(chosen->presets, chosen->expression);
+    TextPatternResult pattern =
+        makeTextPattern(chosen->presets, chosen->expression, chosen->region);
     if (!pattern.ok) return shell.platform.showError(pattern.error);
     // The dialog let events through, which may have replaced the picture.
     const Image* picture = editablePicture(shell);

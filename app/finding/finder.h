@@ -16,12 +16,14 @@ namespace tessary {
 enum class HideStyle : int { Cover = 0, Mosaic = 1 };
 
 // What the user asks the text search for: the preset patterns chosen, a
-// regular expression of their own (none when empty), and how to hide what
-// is found.
+// regular expression of their own (none when empty), how to hide what is
+// found, and the country whose national phone numbers are found ("DE";
+// empty: the locale's).
 struct TextRequest {
     std::vector<TextPreset> presets;
     std::string expression;
     HideStyle style = HideStyle::Cover;
+    std::string region = {};
 };
 
 // What a search found: boxes in picture pixels, already grown by their

@@ -11,11 +11,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "tools/detect/phone_numbers.h"
+
 namespace tessary {
 
 FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
     : QDialog(parent),
       expression_(new QLineEdit(QString::fromStdString(last.expression))),
+      region_(new QLineEdit(QString::fromStdString(last.region))),
       cover_(new QRadioButton("Cover")),
       mosaic_(new QRadioButton("Mosaic")),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
@@ -39,6 +42,13 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
     connect(expression_, &QLineEdit::textChanged, this,
             &FindTextDialog::offerOkWhenSomethingIsChosen);
     own->addRow("Pattern:", expression_);
+    // Numbers written with their country code are found whatever it says.
+    const std::string locale = phoneRegionOfLocale();
+    region_->setPlaceholderText(locale.empty() ? QString("none: only numbers with +country code")
+                                               : QString::fromStdString(locale + ", the locale's"));
+    region_->setToolTip("The country whose phone numbers written without their country code "
+                        "are found, as two capitals: DE, GB, US");
+    own->addRow("Phone region:", region_);
     presetLayout->addLayout(own);
     layout->addWidget(presets);
 
@@ -62,6 +72,7 @@ TextRequest FindTextDialog::request() const {
     for (std::size_t i = 0; i < presetBoxes_.size(); ++i)
         if (presetBoxes_[i]->isChecked()) chosen.presets.push_back(kTextPresets[i].preset);
     chosen.expression = expression_->text().toStdString();
+    chosen.region = region_->text().trimmed().toStdString();
     chosen.style = mosaic_->isChecked() ? HideStyle::Mosaic : HideStyle::Cover;
     return chosen;
 }

@@ -13,9 +13,10 @@ class QRadioButton;
 namespace tessary {
 
 // Which text to look for and how to hide it: a check box for each preset
-// pattern, a field for a regular expression of the user's own, and cover or
-// mosaic. OK is offered once there is something to look for; whether the
-// expression is well formed is for the caller to tell.
+// pattern, a field for a regular expression of the user's own, one for the
+// country whose national phone numbers are found, and cover or mosaic. OK is
+// offered once there is something to look for; whether the expression is
+// well formed and the country known is for the caller to tell.
 class FindTextDialog : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
     const std::vector<QCheckBox*>& presetBoxes() const { return presetBoxes_; }
     QLineEdit* expressionField() const { return expression_; }
+    QLineEdit* regionField() const { return region_; }
     QRadioButton* coverButton() const { return cover_; }
     QRadioButton* mosaicButton() const { return mosaic_; }
     QDialogButtonBox* buttons() const { return buttons_; }
@@ -34,6 +36,7 @@ private:
 
     std::vector<QCheckBox*> presetBoxes_;  // in the order of kTextPresets
     QLineEdit* expression_;
+    QLineEdit* region_;
     QRadioButton* cover_;
     QRadioButton* mosaic_;
     QDialogButtonBox* buttons_;

@@ -25,6 +25,7 @@ struct FakeFinder : Finder {
     mutable int textSearches = 0;
     mutable std::vector<TextPreset> lastPresets;
     mutable std::string lastExpression;
+    mutable std::string lastRegion;
 
     // A line as long as a wide screenshot gives, for the real matcher.
     std::string line;
@@ -39,6 +40,7 @@ struct FakeFinder : Finder {
         ++textSearches;
         lastPresets = pattern.presets();
         lastExpression = pattern.expression();
+        lastRegion = pattern.region();
         lastMatches = pattern.matchesIn(line).size();
         return next();
     }
@@ -295,6 +297,16 @@ TEST_F(FindCommandsTest, NothingFoundOrAFailedSearchIsToldAndChangesNothing) {
 }
 
 TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused) {
+    // A country unknown to the phone numbers is refused as tessary-cli's
+    // --region refuses it.
+    const TextRequest unknownRegion{{TextPreset::Phone}, "", HideStyle::Cover, "XX"};
+    fake.platform.textAnswers = {unknownRegion};
+    dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
+    EXPECT_EQ(fake.platform.errors,
+              (std::vector<std::string>{"no country with the code 'XX' (two capitals, as DE or GB)"}));
+    EXPECT_TRUE(fake.platform.background.empty());
+    fake.platform.errors.clear();
+
     const TextRequest bad{{TextPreset::Email}, "(unclosed", HideStyle::Mosaic};
     fake.platform.textAnswers = {bad, std::nullopt};
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
@@ -307,18 +319,20 @@ TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused)
     // The dialog first offers every preset, then comes back with what was
     // chosen; cancelling does nothing.
     EXPECT_EQ(fake.platform.textDialogsOffered[0].presets.size(), std::size(kTextPresets));
+    EXPECT_EQ(fake.platform.textDialogsOffered[1].region, "XX");
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
-    ASSERT_EQ(fake.platform.textDialogsOffered.size(), 2u);
-    EXPECT_EQ(fake.platform.textDialogsOffered[1].expression, "(unclosed");
-    EXPECT_EQ(fake.platform.textDialogsOffered[1].style, HideStyle::Mosaic);
+    ASSERT_EQ(fake.platform.textDialogsOffered.size(), 3u);
+    EXPECT_EQ(fake.platform.textDialogsOffered[2].expression, "(unclosed");
+    EXPECT_EQ(fake.platform.textDialogsOffered[2].style, HideStyle::Mosaic);
     EXPECT_TRUE(fake.platform.background.empty());
 
     fake.platform.textAnswers = {TextRequest{{TextPreset::Email, TextPreset::Iban}, "ID-[0-9]+",
-                                             HideStyle::Cover}};
+                                             HideStyle::Cover, "CH"}};
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
     fake.platform.finishBackgroundWork();
     EXPECT_EQ(finder->lastPresets, (std::vector<TextPreset>{TextPreset::Email, TextPreset::Iban}));
     EXPECT_EQ(finder->lastExpression, "ID-[0-9]+");
+    EXPECT_EQ(finder->lastRegion, "CH");
     EXPECT_EQ(fake.shell.find.boxes.size(), found.size());
 }
 

@@ -96,7 +96,7 @@ void FindTest::waitForBoxes() {
 }
 
 void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
-    FindTextDialog dialog(TextRequest{{TextPreset::Phone}, "ID-\\d+", HideStyle::Mosaic});
+    FindTextDialog dialog(TextRequest{{TextPreset::Phone}, "ID-\\d+", HideStyle::Mosaic, "CH"});
     QCOMPARE(dialog.windowTitle(), QString("Find text"));
     QCOMPARE(dialog.presetBoxes().size(), std::size(kTextPresets));
     for (std::size_t i = 0; i < dialog.presetBoxes().size(); ++i) {
@@ -105,6 +105,7 @@ void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
         QCOMPARE(box->isChecked(), kTextPresets[i].preset == TextPreset::Phone);
     }
     QCOMPARE(dialog.expressionField()->text(), QString("ID-\\d+"));
+    QCOMPARE(dialog.regionField()->text(), QString("CH"));
     QVERIFY(dialog.mosaicButton()->isChecked());
     QVERIFY(!dialog.coverButton()->isChecked());
 
@@ -117,12 +118,14 @@ void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
     dialog.presetBoxes()[0]->setChecked(true);
     dialog.presetBoxes()[4]->setChecked(true);
     dialog.coverButton()->setChecked(true);
+    dialog.regionField()->setText(" AT ");
     QVERIFY(ok->isEnabled());
     const TextRequest chosen = dialog.request();
     QCOMPARE(chosen.presets,
              (std::vector<TextPreset>{kTextPresets[0].preset, kTextPresets[4].preset}));
     QCOMPARE(chosen.expression, std::string());
     QVERIFY(chosen.style == HideStyle::Cover);
+    QCOMPARE(chosen.region, std::string("AT"));
 }
 
 void FindTest::searchRunsBehindABusyPointerWhileTheWindowGoesOn() {
