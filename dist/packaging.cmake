@@ -27,8 +27,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # window-system plugins at run time, which it can't see.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(depends)
+set(recommends)
 if(TARGET tessary)
     list(APPEND depends qt6-qpa-plugins)
+    # In a Wayland session the window runs natively through Qt's plugin,
+    # sharp at every scale; without it, through XWayland.
+    list(APPEND recommends qt6-wayland)
 endif()
 # Debian 12's libheif (1.15) has its HEVC and AV1 codecs built in; from 1.16
 # on Debian ships each as a plug-in that libheif loads at run time, which
@@ -37,9 +41,10 @@ endif()
 # saving as .heic or .avif fails, with a message, so those are recommended.
 if(TESSARY_MORE_FORMATS AND HEIF_VERSION VERSION_GREATER_EQUAL 1.16)
     list(APPEND depends libheif-plugin-libde265 "libheif-plugin-dav1d | libheif-plugin-aomdec")
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libheif-plugin-x265, libheif-plugin-aomenc")
+    list(APPEND recommends libheif-plugin-x265 libheif-plugin-aomenc)
 endif()
 list(JOIN depends ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN recommends ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -32,6 +32,16 @@
 
 namespace tessary {
 
+namespace {
+
+// What a Wayland compositor may put around and beside the window without
+// telling it, in logical pixels: its title bar, its border and a panel.
+constexpr int kTitleBarAllowance = 40;
+constexpr int kBorderAllowance = 4;
+constexpr int kPanelAllowance = 48;
+
+}  // namespace
+
 MainWindow::MainWindow()
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -63,6 +73,20 @@ MainWindow::~MainWindow() {
 
 void MainWindow::startUp(const std::optional<std::string>& picture) {
     layout()->activate();
+    if (!canPlaceWindows()) {
+        // The compositor places a window once, where it first appears: it is
+        // shown whole, at the picture's size and with its menu. A message
+        // about the picture comes before it, on its own.
+        if (picture) {
+            openImageFile(shell_, *picture);
+            shell_.redrawCanvas();
+        }
+        canvas_->setAcceptDrops(true);
+        buildMenu();
+        show();
+        activateWindow();
+        return;
+    }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QSize outer = frameGeometry().size();
     move(screen.x() + centredOrigin(screen.width(), outer.width()),
@@ -77,6 +101,10 @@ void MainWindow::startUp(const std::optional<std::string>& picture) {
     }
     canvas_->setAcceptDrops(true);
     buildMenu();
+}
+
+bool MainWindow::canPlaceWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 QAction* MainWindow::action(int commandId) const {
@@ -381,7 +409,11 @@ ScreenSize MainWindow::desktopSize() {
 ScreenRect MainWindow::availableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal ratio = screen->devicePixelRatio();
-    const QRect available = screen->availableGeometry();
+    QRect available = screen->availableGeometry();
+    // A Wayland compositor tells its clients nothing of its panels and
+    // reports the whole output: room is kept for one panel, above or below.
+    if (!canPlaceWindows() && available == screen->geometry())
+        available.setHeight(std::max(available.height() - kPanelAllowance, 0));
     const QPoint offset = available.topLeft() - screen->geometry().topLeft();
     // Rounded inward, so that a window within it lies within the logical area too.
     const int x = int(std::ceil(offset.x() * ratio)), y = int(std::ceil(offset.y() * ratio));
@@ -402,7 +434,11 @@ WindowChrome MainWindow::windowChrome() {
     const qreal ratio = devicePixelRatioF();
     // The frame is known once the window manager has framed the window;
     // before that, or without one, it counts as nothing.
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    // A compositor that draws the title bar itself doesn't say how high it
+    // is, so room is kept for a generous one and a border.
+    if (!canPlaceWindows() && frame.isNull())
+        frame = QMargins(kBorderAllowance, kTitleBarAllowance, kBorderAllowance, kBorderAllowance);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, canvas_);
     return {int(std::ceil((frame.left() + frame.right()) * ratio)),
             int(std::ceil((frame.top() + frame.bottom() + menuBarHeight()) * ratio)),
@@ -416,8 +452,19 @@ void MainWindow::moveWindow(int x, int y) {
 }
 
 void MainWindow::resizeCanvas(int width, int height) {
+    const QSize before = size();
     canvas_->setDeviceSize(width, height);
     layout()->activate();
+    // A compositor that places windows itself keeps a window's top-left
+    // corner as it grows, wherever that leaves its other edges; shown afresh,
+    // the window is placed again, whole.
+    const QSize after = size();
+    if (!canPlaceWindows() && isVisible() &&
+        (after.width() > before.width() || after.height() > before.height())) {
+        hide();
+        show();
+        activateWindow();
+    }
 }
 
 void MainWindow::setTitle(const std::string& title) {

@@ -30,6 +30,8 @@ public:
 
     // Centres the window on the primary screen, shows it, opens `picture` if
     // one was named, then accepts drops and builds the menu and shortcuts.
+    // Where the window system places windows itself, the window is shown
+    // last, at its final size.
     void startUp(const std::optional<std::string>& picture);
 
     Shell& shell() { return shell_; }
@@ -70,6 +72,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether the window system lets the program put its window where it
+    // wants; a Wayland compositor places every window itself.
+    static bool canPlaceWindows();
     void buildMenu();
     // The menu bar's menu at `path` ("Image/Gray"), made with those above it
     // the first time it is asked for.

@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# The window in a Wayland session, where the compositor and not the program
+# places windows: a headless sway whose output is 1280x800 device pixels, at
+# scale 1, 2 and 1.5. At each scale a picture larger than the output opens
+# after "Can't fit to desktop" in a window that lies wholly on the output; a
+# stroke painted on the fitted view saves what tessary-cli makes of the
+# picture points under the pointer; two steps of zoom leave the whole window
+# on the output still. Keeps a screenshot of each scale.
+#
+#   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER WORK_FOLDER
+# Skips (exit code 77) where sway, grim, wtype, Qt's Wayland plugin or a user
+# other than root to run sway as is missing.
+set -euo pipefail
+tessary=$1
+cli=$2
+pointer=$3
+work=$4
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+for tool in sway swaymsg grim wtype python3 convert; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
+done
+[ -x "$pointer" ] || skip "the test's virtual pointer wasn't built (it needs libwayland-dev)"
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+    skip "Qt's Wayland plugin is not installed (qt6-wayland)"
+
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+# sway won't run as root: then it runs as a system user of the test's own.
+sway_user=
+if [ "$(id -u)" -eq 0 ]; then
+    sway_user=tessary-wayland-test
+    if ! id "$sway_user" >/dev/null 2>&1; then
+        useradd --system --no-create-home --shell /usr/sbin/nologin "$sway_user" 2>/dev/null ||
+            skip "running as root, and no user to run sway as could be made"
+    fi
+fi
+
+# The compositor's sockets live in a folder of its own that its user owns;
+# this program's clients reach them as root or as that same user.
+runtime=$(mktemp -d /tmp/tessary-wayland.XXXXXX)
+[ -n "$sway_user" ] && chown "$sway_user" "$runtime"
+chmod 700 "$runtime"
+sway_pid=
+keyboard=
+app=
+stop_session() {
+    set +e
+    [ -n "$app" ] && kill "$app" 2>/dev/null
+    [ -n "$keyboard" ] && kill "$keyboard" 2>/dev/null
+    [ -n "${mouse_PID:-}" ] && kill "$mouse_PID" 2>/dev/null
+    [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$runtime"
+}
+trap stop_session EXIT
+
+cat >"$runtime/config" <<'EOF'
+output HEADLESS-1 resolution 1280x800 position 0 0
+xwayland disable
+default_border normal
+EOF
+as_sway_user=()
+[ -n "$sway_user" ] && as_sway_user=(setpriv --reuid="$sway_user" --regid="$sway_user" --clear-groups)
+env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+    "${as_sway_user[@]}" sway -c "$runtime/config" >"$work/sway.log" 2>&1 &
+sway_pid=$!
+for _ in $(seq 200); do
+    compgen -G "$runtime/sway-ipc.*" >/dev/null && compgen -G "$runtime/wayland-*.lock" >/dev/null && break
+    kill -0 "$sway_pid" 2>/dev/null || fail "sway did not start: $(tail -n 5 "$work/sway.log")"
+    sleep 0.05
+done
+socket=$(compgen -G "$runtime/wayland-*.lock" | head -n1)
+[ -n "$socket" ] || fail "sway opened no Wayland socket: $(tail -n 5 "$work/sway.log")"
+unset DISPLAY
+export XDG_RUNTIME_DIR=$runtime
+export WAYLAND_DISPLAY=$(basename "$socket" .lock)
+export SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*" | head -n1)
+export QT_QPA_PLATFORM=wayland
+
+# A keyboard on the seat for the whole session: each wtype brings a keyboard
+# of its own and takes it away again when done, and a client that never saw
+# one before takes the first keys too late.
+wtype -s 100000000 >/dev/null 2>&1 &
+keyboard=$!
+key() { wtype "$@"; sleep 0.3; }
+ctrl() { key -M ctrl -k "$1" -m ctrl; }
+
+# One node of sway's tree, as "x y width height" of its content in the
+# output's logical pixels, and the frame around it included: "outer x y w h".
+tree_rect() {
+    swaymsg -t get_tree | python3 -c '
+import json, sys
+name = sys.argv[1]
+def find(node):
+    if node.get("name") == name and node.get("type") in ("con", "floating_con"):
+        return node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        found = find(child)
+        if found:
+            return found
+node = find(json.load(sys.stdin))
+if node:
+    r, w, d = node["rect"], node["window_rect"], node["deco_rect"]
+    top = min(r["y"], d["y"]) if d["height"] else r["y"]
+    print(r["x"] + w["x"], r["y"] + w["y"], w["width"], w["height"],
+          r["x"], top, r["width"], r["y"] + r["height"] - top)
+' "$1"
+}
+output_size() {
+    swaymsg -t get_outputs | python3 -c '
+import json, sys
+rect = json.load(sys.stdin)[0]["rect"]
+print(rect["width"], rect["height"])'
+}
+
+# Waits until the command prints something (or fails after 20 s).
+await_output() {
+    local out=
+    for _ in $(seq 400); do
+        out=$("$@" 2>/dev/null || true)
+        [ -n "$out" ] && { echo "$out"; return 0; }
+        sleep 0.05
+    done
+    fail "nothing from '$*'"
+}
+same() { cmp -s "$1" "$2" && echo same; }
+# The window's rectangle once it has stopped changing.
+settled_window() {
+    local before= now=
+    for _ in $(seq 100); do
+        now=$(tree_rect 'Tessary 0.9a')
+        [ -n "$now" ] && [ "$now" = "$before" ] && { echo "$now"; return 0; }
+        before=$now
+        sleep 0.3
+    done
+    fail "the window never settled (last at '$now')"
+}
+# Fails unless the whole window, frame and title included, lies on the output.
+check_on_output() {
+    local what=$1 rect
+    rect=$(settled_window)
+    read -r _ _ _ _ ox oy ow oh <<<"$rect"
+    [ "$ox" -ge 0 ] && [ "$oy" -ge 0 ] && [ $((ox + ow)) -le "$outputWidth" ] &&
+        [ $((oy + oh)) -le "$outputHeight" ] ||
+        fail "scale $scale, $what: window at $ox,$oy size ${ow}x$oh is not all on the ${outputWidth}x$outputHeight output"
+}
+
+width=1600
+height=1200
+convert -seed 7 -size 400x300 plasma: -resize ${width}x${height}! -type TrueColor BMP3:original.bmp
+
+for scale in 1 2 1.5; do
+    swaymsg output HEADLESS-1 scale "$scale" >/dev/null
+    read -r outputWidth outputHeight <<<"$(output_size)"
+    coproc mouse { "$pointer" "$outputWidth" "$outputHeight"; }
+    mouse_do() {
+        echo "$*" >&"${mouse[1]}"
+        local reply
+        read -r -t 10 reply <&"${mouse[0]}" && [ "$reply" = ok ] || fail "the pointer did not answer '$*'"
+        sleep 0.3
+    }
+
+    cp original.bmp picture.bmp
+    "$tessary" picture.bmp &
+    app=$!
+
+    # The message comes before the window, which then appears at its final
+    # size where the compositor put it.
+    await_output tree_rect error >/dev/null
+    [ -z "$(tree_rect 'Tessary 0.9a')" ] || fail "scale $scale: the window came before the message"
+    key -k Return
+    check_on_output "fitted"
+    read -r sx sy sw sh _ <<<"$(settled_window)"
+
+    # The fitted view fills the window below the menu bar, so window and
+    # picture widths give its scale in logical pixels, and the rest of the
+    # height is the menu bar.
+    menu=$(python3 -c "print($sh - round($sw * $height / $width))")
+    [ "$menu" -gt 0 ] || fail "scale $scale: no menu bar above the picture (window ${sw}x$sh)"
+    # Points of the window whose picture points sit in the middle of a brush
+    # block, so that a rounding of the view's scale can't move them to another.
+    points=()
+    for p in "155 105" "415 305" "965 655"; do
+        read -r px py <<<"$p"
+        lx=$(python3 -c "print($sx + $px * $sw / $width)")
+        ly=$(python3 -c "print($sy + $menu + $py * $sw / $width)")
+        points+=("$lx $ly")
+    done
+    mouse_do move $(python3 -c "print($sx + 5, $sy + $menu + 5)")
+    mouse_do move ${points[0]}
+    mouse_do down
+    mouse_do move ${points[1]}
+    mouse_do move ${points[2]}
+    mouse_do up
+    "$cli" original.bmp --block 10 --mosaic-at 155,105 --mosaic-at 415,305 --mosaic-at 965,655 \
+        -o expected.bmp
+    ctrl s
+    for _ in $(seq 100); do cmp -s picture.bmp expected.bmp && break; sleep 0.1; done
+    cmp -s picture.bmp expected.bmp ||
+        fail "scale $scale: the saved picture differs from tessary-cli's strokes at the pointer's points"
+    grim "scale-$scale.png"
+
+    # Each step in makes the window larger until it takes what the output
+    # leaves it; it stays whole on the output all the way.
+    ctrl equal
+    check_on_output "zoomed in once"
+    ctrl equal
+    check_on_output "zoomed in twice"
+    grim "scale-$scale-zoomed.png"
+
+    ctrl q
+    status=0
+    wait "$app" || status=$?
+    app=
+    [ "$status" -eq 0 ] || fail "scale $scale: exit code $status after Ctrl+Q"
+    mouseInput=${mouse[1]}
+    exec {mouseInput}>&-
+    wait "$mouse_PID" 2>/dev/null || true
+    mouse_PID=
+    echo "scale $scale: fitted and zoomed windows on the ${outputWidth}x$outputHeight output, stroke saved as tessary-cli's"
+done
+echo "PASS: at scales 1, 2 and 1.5; screenshots in $work"
