@@ -30,8 +30,8 @@ set(depends)
 set(recommends)
 if(TARGET tessary)
     list(APPEND depends qt6-qpa-plugins)
-    # In a Wayland session the window runs natively through Qt's plugin,
-    # sharp at every scale; without it, through XWayland.
+    # In a Wayland session the window runs natively through Qt's plugin;
+    # without it, through XWayland, which blurs it on a scaled output.
     list(APPEND recommends qt6-wayland)
 endif()
 # Debian 12's libheif (1.15) has its HEVC and AV1 codecs built in; from 1.16
