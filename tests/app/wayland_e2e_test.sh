@@ -95,7 +95,22 @@ export QT_QPA_PLATFORM=wayland
 wtype -s 100000000 >/dev/null 2>&1 &
 keyboard=$!
 key() { wtype "$@"; sleep 0.3; }
-ctrl() { key -M ctrl -k "$1" -m ctrl; }
+# Sends the keys again until the command prints something (or fails after
+# five tries): on a loaded machine a key can reach a window just shown again
+# before it takes keys.
+until_done() {
+    local keys=$1 out=
+    shift
+    for _ in 1 2 3 4 5; do
+        key $keys
+        for _ in $(seq 30); do
+            out=$("$@" 2>/dev/null || true)
+            [ -n "$out" ] && return 0
+            sleep 0.1
+        done
+    done
+    fail "scale $scale: '$keys' had no effect"
+}
 
 # One node of sway's tree, as "x y width height" of its content in the
 # output's logical pixels, and the frame around it included: "outer x y w h".
@@ -135,7 +150,13 @@ await_output() {
     done
     fail "nothing from '$*'"
 }
-same() { cmp -s "$1" "$2" && echo same; }
+gone() { [ -z "$(tree_rect "$1")" ] && echo gone; }
+# "moved" once the window's rectangle is no longer the one given.
+moved_from() {
+    local now
+    now=$(tree_rect 'Tessary 0.9a')
+    [ -n "$now" ] && [ "$now" != "$1" ] && echo moved
+}
 # The window's rectangle once it has stopped changing.
 settled_window() {
     local before= now=
@@ -180,7 +201,7 @@ for scale in 1 2 1.5; do
     # size where the compositor put it.
     await_output tree_rect error >/dev/null
     [ -z "$(tree_rect 'Tessary 0.9a')" ] || fail "scale $scale: the window came before the message"
-    key -k Return
+    until_done "-k Return" gone error
     check_on_output "fitted"
     read -r sx sy sw sh _ <<<"$(settled_window)"
 
@@ -206,21 +227,25 @@ for scale in 1 2 1.5; do
     mouse_do up
     "$cli" original.bmp --block 10 --mosaic-at 155,105 --mosaic-at 415,305 --mosaic-at 965,655 \
         -o expected.bmp
-    ctrl s
-    for _ in $(seq 100); do cmp -s picture.bmp expected.bmp && break; sleep 0.1; done
+    written() { cmp -s picture.bmp original.bmp || echo written; }
+    until_done "-M ctrl -k s -m ctrl" written
+    for _ in $(seq 50); do cmp -s picture.bmp expected.bmp && break; sleep 0.1; done
     cmp -s picture.bmp expected.bmp ||
         fail "scale $scale: the saved picture differs from tessary-cli's strokes at the pointer's points"
     grim "scale-$scale.png"
 
     # Each step in makes the window larger until it takes what the output
     # leaves it; it stays whole on the output all the way.
-    ctrl equal
+    before=$(settled_window)
+    until_done "-M ctrl -k equal -m ctrl" moved_from "$before"
     check_on_output "zoomed in once"
-    ctrl equal
+    before=$(settled_window)
+    until_done "-M ctrl -k equal -m ctrl" moved_from "$before"
     check_on_output "zoomed in twice"
     grim "scale-$scale-zoomed.png"
 
-    ctrl q
+    ended() { kill -0 "$app" 2>/dev/null || echo ended; }
+    until_done "-M ctrl -k q -m ctrl" ended
     status=0
     wait "$app" || status=$?
     app=
