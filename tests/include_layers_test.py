@@ -9,7 +9,9 @@ accepts any include from any layer; this check is what keeps them one-way:
     app/view/        engine, tools, app/view
     app/editing/     engine, tools, app/editing
     app/finding/     engine, tools, app/finding
-    app/shell/       engine, tools, app/view, app/editing, app/finding, app/shell
+    app/recovery/    engine, tools, app/recovery
+    app/shell/       engine, tools, app/view, app/editing, app/finding, app/recovery,
+                     app/shell
     app/commands/    all of the above, app/commands
     app/qt/          all of app/ (Qt too)
     cli/             engine, tools, cli
@@ -23,7 +25,7 @@ import re
 import sys
 
 BELOW_APP = {"engine", "tools"}
-APP_ROOMS = {"app/view", "app/editing", "app/finding"}
+APP_ROOMS = {"app/view", "app/editing", "app/finding", "app/recovery"}
 ALLOWED = {
     "engine": {"engine"},
     "tools": {"engine", "tools"},

@@ -1,5 +1,7 @@
 #include "app/commands/file_commands.h"
 
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -151,9 +153,53 @@ void pasteCommand(Shell& shell) {
 void shutdown(Shell& shell) {
     // A search still running ends soon rather than keep the program alive.
     stopSearching(shell);
+    keepUnsavedPicture(shell);
     shell.state.images = ImageStore();
     shell.history.clear();
     shell.platform.quit();
+}
+
+void keepUnsavedPicture(Shell& shell) {
+    if (!hasUnsavedChanges(shell)) return;
+    std::string error;
+    if (!writeRecoveryFile(recoveryFolder(), *imageRef(shell.state.images, workImage),
+                           shell.state.currentPath, std::time(nullptr), &error))
+        // The program ends all the same, without a box to wait for.
+        std::fprintf(stderr, "tessary: can't keep the unsaved picture: %s\n", error.c_str());
+}
+
+std::string restoreQuestion(const KeptPicture& kept) {
+    const std::time_t when = std::time_t(kept.keptAt);
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char time[64];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &parts);
+    const std::string picture =
+        kept.path.empty() ? "A pasted picture, not saved to any file," : kept.path + ", not saved,";
+    return picture + " was kept when Tessary ended on " + time +
+           ".\nRestore it to go on where you left off, or discard it.";
+}
+
+void offerKeptPictures(Shell& shell) {
+    bool restored = false;
+    for (const std::string& file : recoveryFiles(recoveryFolder())) {
+        RecoveryRead read = readRecoveryFile(file);
+        if (!read.kept) {
+            shell.platform.showFailure("can't restore the unsaved picture kept in " + file,
+                                       read.problem + ", so it is removed");
+        } else if (shell.platform.askToRestore(restoreQuestion(*read.kept))) {
+            ImageStore& images = shell.state.images;
+            images.put(incomingImage, std::move(read.kept->picture));
+            takeIncomingImage(shell, true);
+            fitToOpenedPicture(shell);
+            // Save writes over the file it came from, and it counts as unsaved
+            // until then.
+            shell.state.currentPath = std::move(read.kept->path);
+            restored = true;
+        }
+        std::remove(file.c_str());
+    }
+    if (restored) shell.redrawCanvas();
 }
 
 }  // namespace tessary

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/shell/shell.h"
+#include "app/recovery/recovery_file.h"
 #include "app/shell/save_dialog.h"
 #include "app/shell/view_layout.h"
 #include "engine/codecs/folder_of.h"
@@ -63,7 +64,25 @@ void copyCommand(Shell& shell);
 void pasteCommand(Shell& shell);
 
 // Quit, Escape and closing the window: frees the pictures and ends the
-// program with exit code 0. Nothing is asked and unsaved changes are lost.
+// program with exit code 0. Nothing is asked, and a picture with unsaved
+// changes is kept first for the next start to offer back.
 void shutdown(Shell& shell);
+
+// Writes the picture being edited into a recovery file where it has unsaved
+// changes. A folder that can't be written is told on standard error only:
+// the program ends at once all the same.
+void keepUnsavedPicture(Shell& shell);
+
+// What the question at the next start says of a kept picture: its file and
+// when it was kept.
+std::string restoreQuestion(const KeptPicture& kept);
+
+// At start: each picture kept by an earlier run is offered back, oldest
+// first, and its file removed whatever the answer. Restored, it opens as it
+// was, with its file for Save to write over, and counts as unsaved; a
+// picture it replaces stays in the history as after Open. A kept file that
+// is cut short, damaged, from a newer version or not one of ours is never
+// opened: a message says so and it is removed.
+void offerKeptPictures(Shell& shell);
 
 }  // namespace tessary

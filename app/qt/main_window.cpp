@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
@@ -83,6 +84,7 @@ void MainWindow::startUp(const std::optional<std::string>& picture) {
         }
         canvas_->setAcceptDrops(true);
         buildMenu();
+        offerKeptPictures(shell_);
         show();
         activateWindow();
         return;
@@ -101,6 +103,7 @@ void MainWindow::startUp(const std::optional<std::string>& picture) {
     }
     canvas_->setAcceptDrops(true);
     buildMenu();
+    offerKeptPictures(shell_);
 }
 
 bool MainWindow::canPlaceWindows() {
@@ -362,6 +365,17 @@ bool MainWindow::confirmReplace(const std::string& path) {
     box.setDefaultButton(QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool MainWindow::askToRestore(const std::string& text) {
+    QMessageBox box(QMessageBox::Question, "Restore unsaved picture",
+                    QFile::decodeName(text.c_str()), QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* restore = box.addButton("Restore", QMessageBox::AcceptRole);
+    box.addButton("Discard", QMessageBox::DestructiveRole);
+    box.setDefaultButton(restore);
+    box.exec();
+    return box.clickedButton() == restore;
 }
 
 void MainWindow::showNotice(const std::string& text) {

@@ -29,9 +29,10 @@ public:
     ~MainWindow() override;
 
     // Centres the window on the primary screen, shows it, opens `picture` if
-    // one was named, then accepts drops and builds the menu and shortcuts.
-    // Where the window system places windows itself, the window is shown
-    // last, at its final size.
+    // one was named, then accepts drops, builds the menu and shortcuts and
+    // offers back the pictures an earlier run kept unsaved. Where the window
+    // system places windows itself, the window is shown last, at its final
+    // size.
     void startUp(const std::optional<std::string>& picture);
 
     Shell& shell() { return shell_; }
@@ -50,6 +51,7 @@ public:
     bool clipboardHasPicture() override;
     void showError(const std::string& text) override;
     bool confirmReplace(const std::string& path) override;
+    bool askToRestore(const std::string& text) override;
     void showNotice(const std::string& text) override;
     std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override;
     void runInBackground(std::function<std::function<void()>()> work) override;

@@ -39,6 +39,10 @@ public:
     // where the save dialog didn't (it added the extension itself); true to
     // replace it. A screen that can't ask replaces nothing.
     virtual bool confirmReplace(const std::string& /*path*/) { return false; }
+    // The modal question titled "Restore unsaved picture", `text` above
+    // Restore (the default) and Discard; true for Restore. A screen that
+    // can't ask restores, which loses nothing.
+    virtual bool askToRestore(const std::string& /*text*/) { return true; }
     // The modal dialog of the text search, starting with `last`'s choices;
     // none when the user cancels.
     virtual std::optional<TextRequest> chooseTextSearch(const TextRequest& last) = 0;

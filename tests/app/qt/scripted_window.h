@@ -21,6 +21,9 @@ public:
     std::vector<std::string> notices;
     std::deque<std::optional<TextRequest>> textAnswers;  // one per text dialog; none cancels
     int quits = 0;
+    // One per question whether to restore a kept picture; none left discards.
+    std::deque<bool> restoreAnswers;
+    std::vector<std::string> restoreQuestions;
 
     std::string chooseFileToOpen() override {
         ++openDialogs;
@@ -46,6 +49,13 @@ public:
         if (textAnswers.empty()) return std::nullopt;
         std::optional<TextRequest> answer = textAnswers.front();
         textAnswers.pop_front();
+        return answer;
+    }
+    bool askToRestore(const std::string& text) override {
+        restoreQuestions.push_back(text);
+        if (restoreAnswers.empty()) return false;
+        const bool answer = restoreAnswers.front();
+        restoreAnswers.pop_front();
         return answer;
     }
     void quit() override { ++quits; }

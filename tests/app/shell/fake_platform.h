@@ -37,6 +37,9 @@ struct FakePlatform : Platform {
     std::deque<bool> replaceAnswers;
     std::vector<std::string> replaceQuestions;  // the file each was about
     std::vector<std::string> notices;
+    // One per question whether to restore a kept picture; none left restores.
+    std::deque<bool> restoreAnswers;
+    std::vector<std::string> restoreQuestions;
     // One per text dialog; none cancels.
     std::deque<std::optional<TextRequest>> textAnswers;
     std::vector<TextRequest> textDialogsOffered;  // what each dialog started with
@@ -97,6 +100,13 @@ struct FakePlatform : Platform {
         return answer;
     }
     void showNotice(const std::string& text) override { notices.push_back(text); }
+    bool askToRestore(const std::string& text) override {
+        restoreQuestions.push_back(text);
+        if (restoreAnswers.empty()) return true;
+        const bool answer = restoreAnswers.front();
+        restoreAnswers.pop_front();
+        return answer;
+    }
     std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override {
         textDialogsOffered.push_back(last);
         if (textAnswers.empty()) return std::nullopt;
@@ -135,11 +145,6 @@ struct FakePlatform : Platform {
     void quit() override { quitCalled = true; }
 };
 
-struct FakeShell {
-    FakePlatform platform;
-    Shell shell{platform};
-};
-
 // A folder of its own for each test, removed with it.
 class TempFolder {
 public:
@@ -150,12 +155,30 @@ public:
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(path_);
     }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
+    // A test that gave up its rights on the way can't remove it: never a throw.
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
 private:
     std::filesystem::path path_;
 };
+
+// Pictures kept at quitting go to a folder of the test's own, never the
+// user's.
+struct PrivateStateFolder {
+    TempFolder folder;
+    PrivateStateFolder() { setenv("XDG_STATE_HOME", folder.file("state").c_str(), 1); }
+};
+
+struct FakeShell {
+    PrivateStateFolder state;
+    FakePlatform platform;
+    Shell shell{platform};
+};
+
 
 // A 24-bit BMP file whose pixel (x, y) has colour(x, y).
 template <typename ColourOf>
