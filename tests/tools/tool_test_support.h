@@ -89,9 +89,10 @@ struct HidingCase {
 // the area can't be told from the result. For each case, at 24 and 32 bits,
 // two copies of a patterned picture (of alpha `alphaAt`) alike but for random
 // pixels inside the area must come out of `hide` byte for byte alike.
-inline void expectNothingFromInsideShows(std::span<const HidingCase> cases, std::uint32_t seed,
-                                         const std::function<std::uint8_t(int, int)>& alphaAt,
-                                         const std::function<void(Image&, const PixelRect&)>& hide) {
+inline void expectNothingFromInsideShows(
+    std::span<const HidingCase> cases, std::uint32_t seed,
+    const std::function<std::uint8_t(int, int)>& alphaAt,
+    const std::function<void(Image&, const PixelRect&)>& hide) {
     std::mt19937 random(seed);
     for (int depth : {24, 32})
         for (const HidingCase& c : cases) {
