@@ -6,6 +6,7 @@
 #include "tests/app/qt/find_test.h"
 #include "tests/app/qt/main_window_test.h"
 #include "tests/app/qt/menu_bar_test.h"
+#include "tests/app/qt/picture_clipboard_test.h"
 #include "tests/app/qt/saving_test.h"
 
 // Runs without a screen unless one is asked for.
@@ -20,10 +21,12 @@ int main(int argc, char** argv) {
     tessary::FindTest find;
     tessary::MenuBarTest menuBar;
     tessary::SavingTest saving;
+    tessary::PictureClipboardTest clipboard;
     int failures = QTest::qExec(&window, argc, argv);
     failures += QTest::qExec(&editing, argc, argv);
     failures += QTest::qExec(&find, argc, argv);
     failures += QTest::qExec(&menuBar, argc, argv);
     failures += QTest::qExec(&saving, argc, argv);
+    failures += QTest::qExec(&clipboard, argc, argv);
     return failures;
 }
