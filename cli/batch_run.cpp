@@ -13,8 +13,8 @@
 #include "tools/area_brush.h"
 #include "tools/erase_fill.h"
 #include "tools/gray.h"
+#include "tools/hide_boxes.h"
 #include "tools/rect_operations.h"
-#include "tools/text_mosaic.h"
 #include "tools/whole_mosaic.h"
 
 namespace tessary {
@@ -41,6 +41,15 @@ PixelRect placeOf(const ToolState& state, const BatchOperation& operation, const
         return clipToPicture(operation.x, operation.y, operation.width, operation.height,
                              picture.width, picture.height);
     return squareAt(state, operation.x, operation.y, picture);
+}
+
+BoxHiding hidingOf(BatchStep step) {
+    switch (step) {
+        case BatchStep::MosaicFaces: return BoxHiding::FaceMosaic;
+        case BatchStep::MosaicText: return BoxHiding::TextMosaic;
+        case BatchStep::EraseText: return BoxHiding::Erase;
+        default: return BoxHiding::Cover;
+    }
 }
 
 bool findsText(BatchStep step) {
@@ -85,27 +94,11 @@ bool runFinding(Context& context, Image& picture, const BatchOperation& operatio
         }
         return true;
     }
-    // Faces keep the mean-colour mosaic; text gets one that carries nothing
-    // of it, as a mean-colour mosaic of text can be matched back.
-    const bool mosaic = operation.step == BatchStep::MosaicFaces;
-    HiddenPlaces hidden{optionText(operation), {}};
-    for (const FoundBox& f : found) {
-        if (f.box.empty()) continue;
-        // A draw-only picture (an icon) can't be changed, and can't be saved.
-        std::optional<PixelRect> done;
-        if (operation.step == BatchStep::MosaicFaces)
-            done = mosaicRect(picture, f.box, strongBlockSize(f.box));
-        else if (operation.step == BatchStep::MosaicText)
-            done = textMosaicRect(picture, f.box);
-        else if (operation.step == BatchStep::EraseText)
-            done = eraseRect(picture, f.box);
-        else
-            done = coverRect(picture, f.box);
-        if (done)
-            hidden.boxes.push_back(f.box);
-        else if (mosaic && !picture.drawOnly)
-            return context.fail("not enough memory for " + optionText(operation));
-    }
+    std::vector<PixelRect> boxes;
+    for (const FoundBox& f : found) boxes.push_back(f.box);
+    HiddenBoxes done = hideBoxes(picture, boxes, hidingOf(operation.step));
+    if (!done.unhidden.empty()) return context.fail("not enough memory for " + optionText(operation));
+    HiddenPlaces hidden{optionText(operation), std::move(done.hidden)};
     const std::size_t count = hidden.boxes.size();
     if (context.notes)
         std::fprintf(context.notes, "tessary-cli: %s: hid %zu %s\n", hidden.operation.c_str(),

@@ -18,6 +18,7 @@ struct PixelRect {
     bool empty() const { return left >= right || top >= bottom; }
     int width() const { return right - left; }
     int height() const { return bottom - top; }
+    bool operator==(const PixelRect&) const = default;
 };
 
 // The pixels both rectangles hold; the empty rectangle at (0, 0) when they

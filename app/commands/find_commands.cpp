@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/rect_operations.h"
+#include "tools/hide_boxes.h"
 
 namespace tessary {
 
@@ -20,6 +20,15 @@ const Image* editablePicture(const Shell& shell) {
     return picture && !picture->drawOnly ? picture : nullptr;
 }
 
+BoxHiding textHiding(HideStyle style) {
+    switch (style) {
+    case HideStyle::Mosaic: return BoxHiding::TextMosaic;
+    case HideStyle::Erase: return BoxHiding::Erase;
+    case HideStyle::Cover: break;
+    }
+    return BoxHiding::Cover;
+}
+
 // Takes the boxes off the screen; the picture stays as it is.
 void dropBoxes(Shell& shell) {
     if (shell.find.boxes.empty()) return;
@@ -29,7 +38,7 @@ void dropBoxes(Shell& shell) {
 
 // The boxes of search `search`, unless another search or picture has come
 // since: shown all selected, or what went wrong or that nothing was found.
-void receive(Shell& shell, std::uint64_t search, FindOutcome outcome, HideStyle style,
+void receive(Shell& shell, std::uint64_t search, FindOutcome outcome, BoxHiding hiding,
              const char* nothingFound) {
     FindState& find = shell.find;
     if (!find.searching || search != find.latestSearch) return;
@@ -37,7 +46,7 @@ void receive(Shell& shell, std::uint64_t search, FindOutcome outcome, HideStyle 
     shell.platform.setBusy(false);
     if (!outcome.error.empty()) return shell.platform.showError(outcome.error);
     if (outcome.boxes.empty()) return shell.platform.showNotice(nothingFound);
-    find.style = style;
+    find.hiding = hiding;
     for (const PixelRect& area : outcome.boxes) find.boxes.push_back({area, true});
     shell.redrawView();
 }
@@ -45,7 +54,7 @@ void receive(Shell& shell, std::uint64_t search, FindOutcome outcome, HideStyle 
 // Starts `search` on a copy of the picture, away from the event thread, so
 // the window can be zoomed, scrolled or given another picture meanwhile.
 template <typename Search>
-void startSearch(Shell& shell, const Image& picture, HideStyle style, const char* nothingFound,
+void startSearch(Shell& shell, const Image& picture, BoxHiding hiding, const char* nothingFound,
                  Search search) {
     stopSearching(shell);
     dropBoxes(shell);
@@ -56,7 +65,7 @@ void startSearch(Shell& shell, const Image& picture, HideStyle style, const char
     const std::uint64_t number = ++find.latestSearch;
     shell.platform.setBusy(true);
     shell.platform.runInBackground(
-        [&shell, number, style, nothingFound, search = std::move(search),
+        [&shell, number, hiding, nothingFound, search = std::move(search),
          copy = std::make_shared<const Image>(picture),
          stop = find.stop.get_token()]() -> std::function<void()> {
             FindOutcome outcome;
@@ -65,8 +74,8 @@ void startSearch(Shell& shell, const Image& picture, HideStyle style, const char
             } catch (const std::exception& error) {
                 outcome = {{}, std::string("can't search: ") + error.what()};
             }
-            return [&shell, number, style, nothingFound, outcome = std::move(outcome)] {
-                receive(shell, number, outcome, style, nothingFound);
+            return [&shell, number, hiding, nothingFound, outcome = std::move(outcome)] {
+                receive(shell, number, outcome, hiding, nothingFound);
             };
         });
 }
@@ -76,7 +85,7 @@ void startSearch(Shell& shell, const Image& picture, HideStyle style, const char
 void findFacesCommand(Shell& shell) {
     const Image* picture = editablePicture(shell);
     if (!picture) return;
-    startSearch(shell, *picture, HideStyle::Mosaic, "No faces found",
+    startSearch(shell, *picture, BoxHiding::FaceMosaic, "No faces found",
                 [finder = shell.finder](const Image& copy, std::stop_token stop) {
                     return finder->findFaces(copy, stop);
                 });
@@ -94,7 +103,7 @@ void findTextCommand(Shell& shell) {
     // The dialog let events through, which may have replaced the picture.
     const Image* picture = editablePicture(shell);
     if (!picture) return;
-    startSearch(shell, *picture, chosen->style, "No text found",
+    startSearch(shell, *picture, textHiding(chosen->style), "No text found",
                 [finder = shell.finder, pattern = std::move(pattern.pattern)](
                     const Image& copy, std::stop_token stop) {
                     return finder->findText(copy, pattern, stop);
@@ -105,22 +114,26 @@ void hideFoundCommand(Shell& shell) {
     FindState& find = shell.find;
     if (find.boxes.empty()) return;
     ImageStore& images = shell.state.images;
+    std::vector<PixelRect> chosen;
+    for (const ProposedBox& box : find.boxes)
+        if (box.selected) chosen.push_back(box.area);
     // Every box is kept before any is hidden, all in one step: one undo
     // brings back every box of the confirmation at once.
     shell.history.beginStroke();
-    for (const ProposedBox& box : find.boxes)
-        if (box.selected) shell.history.beforeStrokeChange(images, box.area, kHideTileSide);
-    if (Image* picture = images.image(workImage))
-        for (const ProposedBox& box : find.boxes) {
-            if (!box.selected) continue;
-            if (find.style == HideStyle::Mosaic)
-                mosaicRect(*picture, box.area, strongBlockSize(box.area));
-            else
-                coverRect(*picture, box.area);
-        }
+    for (const PixelRect& area : chosen) shell.history.beforeStrokeChange(images, area, kHideTileSide);
+    HiddenBoxes done;
+    if (Image* picture = images.image(workImage)) done = hideBoxes(*picture, chosen, find.hiding);
     shell.history.endStroke();
     find.boxes.clear();
+    // A box left as it was stays shown, so that nobody takes it for hidden;
+    // Enter tries it again.
+    for (const PixelRect& area : done.unhidden) find.boxes.push_back({area, true});
     shell.redrawCanvas();
+    if (!done.unhidden.empty()) {
+        const std::size_t count = done.unhidden.size();
+        shell.platform.showError("not enough memory to hide " + std::to_string(count) +
+                                 (count == 1 ? " box" : " boxes"));
+    }
 }
 
 void leaveFindCommand(Shell& shell) {

@@ -6,6 +6,7 @@
 
 #include "app/finding/finder.h"
 #include "engine/pixel_rect.h"
+#include "tools/hide_boxes.h"
 
 namespace tessary {
 
@@ -29,7 +30,7 @@ struct FindState {
     // Asks the running search to end; a new one gets a new source.
     std::stop_source stop;
     std::vector<ProposedBox> boxes;  // shown while not empty
-    HideStyle style = HideStyle::Cover;
+    BoxHiding hiding = BoxHiding::Cover;  // of the boxes shown
     // What the text dialog offers next; at first every preset, as what
     // shouldn't be shared is easier to leave out than to find.
     TextRequest lastTextRequest = everyPreset();

@@ -11,9 +11,10 @@
 
 namespace tessary {
 
-// How the boxes the user confirms are hidden: opaque black, or a mosaic
-// coarse enough that nothing can be read back from it.
-enum class HideStyle : int { Cover = 0, Mosaic = 1 };
+// How the user asks found text to be hidden: opaque black, a mosaic
+// coloured from around each box, which carries nothing of the text, or the
+// background around each box carried over it.
+enum class HideStyle : int { Cover = 0, Mosaic = 1, Erase = 2 };
 
 // What the user asks the text search for: the preset patterns chosen, a
 // regular expression of their own (none when empty), how to hide what is

@@ -21,6 +21,7 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
       region_(new QLineEdit(QString::fromStdString(last.region))),
       cover_(new QRadioButton("Cover")),
       mosaic_(new QRadioButton("Mosaic")),
+      erase_(new QRadioButton("Erase")),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel)) {
     setWindowTitle("Find text");
     auto* layout = new QVBoxLayout(this);
@@ -56,9 +57,13 @@ FindTextDialog::FindTextDialog(const TextRequest& last, QWidget* parent)
     auto* hideLayout = new QHBoxLayout(hide);
     hideLayout->addWidget(cover_);
     hideLayout->addWidget(mosaic_);
-    (last.style == HideStyle::Mosaic ? mosaic_ : cover_)->setChecked(true);
-    mosaic_->setToolTip(
-        "Letters can be pieced together from mosaic blocks: cover hides text for sure.");
+    hideLayout->addWidget(erase_);
+    (last.style == HideStyle::Mosaic  ? mosaic_
+     : last.style == HideStyle::Erase ? erase_
+                                      : cover_)
+        ->setChecked(true);
+    mosaic_->setToolTip("Blocks coloured from around the text: nothing of the text is kept.");
+    erase_->setToolTip("The background around the text carried over it, without a box.");
     layout->addWidget(hide);
 
     connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -73,7 +78,9 @@ TextRequest FindTextDialog::request() const {
         if (presetBoxes_[i]->isChecked()) chosen.presets.push_back(kTextPresets[i].preset);
     chosen.expression = expression_->text().toStdString();
     chosen.region = region_->text().trimmed().toStdString();
-    chosen.style = mosaic_->isChecked() ? HideStyle::Mosaic : HideStyle::Cover;
+    chosen.style = mosaic_->isChecked() ? HideStyle::Mosaic
+                   : erase_->isChecked() ? HideStyle::Erase
+                                         : HideStyle::Cover;
     return chosen;
 }
 

@@ -14,9 +14,9 @@ namespace tessary {
 
 // Which text to look for and how to hide it: a check box for each preset
 // pattern, a field for a regular expression of the user's own, one for the
-// country whose national phone numbers are found, and cover or mosaic. OK is
-// offered once there is something to look for; whether the expression is
-// well formed and the country known is for the caller to tell.
+// country whose national phone numbers are found, and cover, mosaic or erase.
+// OK is offered once there is something to look for; whether the expression
+// is well formed and the country known is for the caller to tell.
 class FindTextDialog : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
     QLineEdit* regionField() const { return region_; }
     QRadioButton* coverButton() const { return cover_; }
     QRadioButton* mosaicButton() const { return mosaic_; }
+    QRadioButton* eraseButton() const { return erase_; }
     QDialogButtonBox* buttons() const { return buttons_; }
 
 private:
@@ -39,6 +40,7 @@ private:
     QLineEdit* region_;
     QRadioButton* cover_;
     QRadioButton* mosaic_;
+    QRadioButton* erase_;
     QDialogButtonBox* buttons_;
 };
 

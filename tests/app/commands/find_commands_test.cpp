@@ -176,13 +176,16 @@ TEST_F(FindCommandsTest, EnterHidesExactlyTheSelectedBoxesAsOneStep) {
         int depth;
         bool text;
         HideStyle chosen;  // in the text dialog
-        HideStyle expected;
+        BoxHiding expected;
     } cases[] = {
-        {"faces are mosaicked, 24 bits", 24, false, HideStyle::Cover, HideStyle::Mosaic},
-        {"faces are mosaicked, 32 bits", 32, false, HideStyle::Cover, HideStyle::Mosaic},
-        {"text covered", 24, true, HideStyle::Cover, HideStyle::Cover},
-        {"text covered, 32 bits", 32, true, HideStyle::Cover, HideStyle::Cover},
-        {"text mosaicked as chosen", 24, true, HideStyle::Mosaic, HideStyle::Mosaic},
+        {"faces are mosaicked, 24 bits", 24, false, HideStyle::Cover, BoxHiding::FaceMosaic},
+        {"faces are mosaicked, 32 bits", 32, false, HideStyle::Cover, BoxHiding::FaceMosaic},
+        {"text covered", 24, true, HideStyle::Cover, BoxHiding::Cover},
+        {"text covered, 32 bits", 32, true, HideStyle::Cover, BoxHiding::Cover},
+        {"text mosaicked from around it", 24, true, HideStyle::Mosaic, BoxHiding::TextMosaic},
+        {"text mosaicked, 32 bits", 32, true, HideStyle::Mosaic, BoxHiding::TextMosaic},
+        {"text erased", 24, true, HideStyle::Erase, BoxHiding::Erase},
+        {"text erased, 32 bits", 32, true, HideStyle::Erase, BoxHiding::Erase},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,12 +204,8 @@ TEST_F(FindCommandsTest, EnterHidesExactlyTheSelectedBoxesAsOneStep) {
 
         Image expected = *imageRef(fake.shell.state.images, workImage);
         expected.pixels.assign(before.begin(), before.end());
-        for (const PixelRect& box : {found[0], found[2], found[3]}) {
-            if (c.expected == HideStyle::Mosaic)
-                mosaicRect(expected, box, strongBlockSize(box));
-            else
-                coverRect(expected, box);
-        }
+        const PixelRect kept[] = {found[0], found[2], found[3]};
+        EXPECT_EQ(hideBoxes(expected, kept, c.expected).hidden.size(), 3u);
         const auto hidden = bytesOf(fake.shell);
         EXPECT_EQ(hidden,
                   std::vector<std::uint8_t>(expected.pixels.begin(), expected.pixels.end()));
