@@ -11,7 +11,7 @@
 #include "engine/codecs/image_writer.h"
 #include "engine/codecs/save_format.h"
 #include "tools/area_brush.h"
-#include "tools/erase_fill.h"
+#include "tools/area_rect.h"
 #include "tools/gray.h"
 #include "tools/hide_boxes.h"
 #include "tools/rect_operations.h"
@@ -41,6 +41,15 @@ PixelRect placeOf(const ToolState& state, const BatchOperation& operation, const
         return clipToPicture(operation.x, operation.y, operation.width, operation.height,
                              picture.width, picture.height);
     return squareAt(state, operation.x, operation.y, picture);
+}
+
+AreaTool rectTool(BatchStep step) {
+    switch (step) {
+        case BatchStep::GrayRect: return AreaTool::Gray;
+        case BatchStep::CoverRect: return AreaTool::Cover;
+        case BatchStep::EraseRect: return AreaTool::Erase;
+        default: return AreaTool::Mosaic;
+    }
 }
 
 BoxHiding hidingOf(BatchStep step) {
@@ -157,20 +166,13 @@ bool run(Context& context, const BatchOperation& operation) {
         case BatchStep::EraseAt:
             pressAt(state, AreaTool::Erase, operation.x, operation.y);
             break;
-        case BatchStep::MosaicRect: {
-            const int blockSize = operation.value ? operation.value : strongBlockSize(place);
-            if (!picture.drawOnly && !mosaicRect(picture, place, blockSize))
-                return context.fail("not enough memory for " + optionText(operation));
-            break;
-        }
+        case BatchStep::MosaicRect:
         case BatchStep::GrayRect:
-            grayRect(picture, place);
-            break;
         case BatchStep::CoverRect:
-            coverRect(picture, place);
-            break;
         case BatchStep::EraseRect:
-            eraseRect(picture, place);
+            if (!picture.drawOnly &&
+                !applyToRect(picture, place, rectTool(operation.step), operation.value))
+                return context.fail("not enough memory for " + optionText(operation));
             break;
         default:
             break;

@@ -13,6 +13,7 @@ std::optional<AreaTool> areaToolFor(int commandId) {
     if (commandId == CmdMosaicArea) return AreaTool::Mosaic;
     if (commandId == CmdGrayArea) return AreaTool::Gray;
     if (commandId == CmdCoverArea) return AreaTool::Cover;
+    if (commandId == CmdEraseArea) return AreaTool::Erase;
     return std::nullopt;
 }
 
@@ -22,7 +23,7 @@ void selectAreaTool(Shell& shell, int commandId) {
     shell.state.areaTool = *tool;
     shell.platform.setMenuCheck(CmdMosaicArea, *tool == AreaTool::Mosaic);
     shell.platform.setMenuCheck(CmdGrayArea, *tool == AreaTool::Gray);
-    // Choosing Cover leaves neither checked; the menus mark the tool in use
+    // Choosing Cover or Erase leaves neither checked; the menus mark the tool in use
     // from the command table as they open.
 }
 
@@ -78,8 +79,9 @@ void onWheel(Shell& shell, std::uint32_t word) {
     const int size = state.blockSize + wheelSteps(word);
     if (size < kMinBlockSize || size > kMaxBlockSize) return;
     state.blockSize = size;
-    // Found boxes take clicks instead of the brush, so its frame stays away.
-    if (!inFindMode(shell)) shell.redrawWithBrush();
+    // Found boxes take clicks instead of the brush, so its frame stays away;
+    // so does it while the rectangle shape is chosen.
+    if (!inFindMode(shell) && state.shape == AreaShape::Brush) shell.redrawWithBrush();
     shell.platform.setTitle(state.baseTitle + ",s:" + std::to_string(size));
 }
 

@@ -13,11 +13,13 @@ namespace tessary {
 // the strokes it paints.
 
 // The area tool a menu command chooses: Mosaic for CmdMosaicArea, Gray for
-// CmdGrayArea, Cover for CmdCoverArea, none for any other id.
+// CmdGrayArea, Cover for CmdCoverArea, Erase for CmdEraseArea, none for any
+// other id.
 std::optional<AreaTool> areaToolFor(int commandId);
 
-// CmdMosaicArea, CmdGrayArea or CmdCoverArea: sets areaTool and moves the
-// menu bar's check mark to its Area entry, or takes it off both for Cover.
+// CmdMosaicArea, CmdGrayArea, CmdCoverArea or CmdEraseArea: sets areaTool
+// and moves the menu bar's check mark to its Area entry, or takes it off both
+// for Cover and Erase.
 void selectAreaTool(Shell& shell, int commandId);
 
 // Pointer moves and left-button presses move the brush, which paints while
@@ -44,8 +46,8 @@ std::int16_t wheelSteps(std::uint32_t word);
 
 // Moves blockSize by the notification's steps unless that would leave 2..15
 // (such a step is dropped whole, not clamped), then repaints with the brush
-// (outside the find mode) and shows the size in the title. A step of 0
-// repaints and sets the title too.
+// (outside the find mode and the rectangle shape) and shows the size in the
+// title. A step of 0 repaints and sets the title too.
 void onWheel(Shell& shell, std::uint32_t word);
 
 }  // namespace tessary

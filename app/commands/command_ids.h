@@ -30,9 +30,15 @@ enum CommandId : int {
     // Enter and Escape while found boxes are awaited or shown.
     CmdHideFound = 19,
     CmdLeaveFind = 20,
+    // The fourth area tool, and the shapes a left-button drag paints.
+    CmdEraseArea = 21,
+    CmdBrushShape = 22,
+    CmdRectangleShape = 23,
+    // Escape while a rectangle is being dragged.
+    CmdCancelRectangle = 24,
 };
 
 // One past the largest id: the size of a table indexed by command id.
-inline constexpr int kCommandCount = CmdLeaveFind + 1;
+inline constexpr int kCommandCount = CmdCancelRectangle + 1;
 
 }  // namespace tessary

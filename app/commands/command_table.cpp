@@ -6,6 +6,7 @@
 #include "app/commands/edit_commands.h"
 #include "app/commands/file_commands.h"
 #include "app/commands/find_commands.h"
+#include "app/commands/rectangle_commands.h"
 #include "app/commands/view_commands.h"
 #include "app/view/zoom.h"
 
@@ -61,6 +62,17 @@ const CommandRow kCommands[] = {
      {"View", 202}, Group::View},
     {CmdFitToScreen, "Fit to screen", {"Ctrl+9"}, zoomToFitScreen, hasPicture, nullptr,
      {"View", 203}, Group::View},
+    // Before the finders, so that the context menu still ends with the
+    // finders and the three area tools it has always ended with.
+    {CmdBrushShape, "Brush", {"B"}, selectBrushShape, nullptr,
+     [](const Shell& shell) { return shell.state.shape == AreaShape::Brush; },
+     {"Image", 90, nullptr, true}, Group::Shape},
+    {CmdRectangleShape, "Rectangle", {"R"}, selectRectangleShape, nullptr,
+     [](const Shell& shell) { return shell.state.shape == AreaShape::Rectangle; },
+     {"Image", 91}, Group::Shape},
+    {CmdEraseArea, "Erase", {"E"}, [](Shell& shell) { selectAreaTool(shell, CmdEraseArea); },
+     nullptr, [](const Shell& shell) { return shell.state.areaTool == AreaTool::Erase; },
+     {"Image", 80, nullptr, true}, Group::Erase},
     {CmdFindFaces, "Find faces", {}, findFacesCommand, hasEditablePicture, nullptr,
      {"Image", 70, nullptr, true}, Group::Find},
     {CmdFindText, "Find text...", {}, findTextCommand, hasEditablePicture, nullptr,
@@ -78,6 +90,8 @@ const CommandRow kCommands[] = {
     // reads those keys itself, as they mean something else outside that mode.
     {CmdHideFound, "Hide found", {}, hideFoundCommand},
     {CmdLeaveFind, "Leave find", {}, leaveFindCommand},
+    // Escape while a rectangle is dragged, read by the window likewise.
+    {CmdCancelRectangle, "Cancel rectangle", {}, cancelRectangleCommand},
 };
 
 }  // namespace
@@ -119,7 +133,9 @@ std::string menuText(const char* label, const CommandRow& row) {
 }
 
 const char* contextGroupTitle(ContextGroup group) {
-    return group == ContextGroup::Area ? "Area" : nullptr;
+    if (group == ContextGroup::Area) return "Area";
+    if (group == ContextGroup::Shape) return "Shape";
+    return nullptr;
 }
 
 bool commandAvailable(const Shell& shell, int commandId) {

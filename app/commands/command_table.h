@@ -21,7 +21,7 @@ struct MenuBarPlace {
 
 // The groups of the canvas's context menu, in the table's order; a line
 // parts one group from the next, and a group with a title starts with it.
-enum class ContextGroup : int { None, History, Transfer, View, Find, Area };
+enum class ContextGroup : int { None, History, Transfer, View, Shape, Erase, Find, Area };
 
 // Everything about one command. Its keys are written as Qt's portable key
 // text ("Ctrl+Shift+Z"); the first is the one menus show after a tab. They

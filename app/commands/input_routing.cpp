@@ -2,6 +2,7 @@
 
 #include "app/commands/brush_commands.h"
 #include "app/commands/find_commands.h"
+#include "app/commands/rectangle_commands.h"
 #include "app/commands/view_commands.h"
 #include "app/shell/find_mode.h"
 
@@ -26,6 +27,8 @@ void onViewInput(Shell& shell, const CanvasEvent& event) {
     onCanvas.mouseY = canvasYAt(shell.view, event.mouseY);
     if (inFindMode(shell))
         onFindInput(shell, onCanvas);
+    else if (shell.state.shape == AreaShape::Rectangle)
+        onRectangleInput(shell, onCanvas);
     else
         onCanvasEvent(shell, onCanvas);
 }

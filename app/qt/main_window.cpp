@@ -28,6 +28,7 @@
 #include "app/commands/file_commands.h"
 #include "app/commands/find_commands.h"
 #include "app/commands/input_routing.h"
+#include "app/commands/rectangle_commands.h"
 #include "app/qt/find_text_dialog.h"
 #include "app/view/window_centring.h"
 
@@ -271,6 +272,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key->key() != Qt::Key_Escape) return false;
+        // A rectangle being dragged is let go, as the found boxes are.
+        if (draggingRectangle(shell_)) {
+            dispatch(AppEvent::menu(CmdCancelRectangle));
+            return true;
+        }
         // Decided behind the events already waiting: if the key is released
         // again before then, as when both happened during a long operation,
         // the program goes on.

@@ -20,13 +20,15 @@ CanvasView Shell::canvasView() const {
     return shown;
 }
 
-void Shell::repaint(const PixelRect& changed, bool withFrame) {
-    const Image* picture = imageRef(state.images, workImage);
+PixelRect Shell::brushFrame() const {
     const int span = state.brushSpan();
+    return {state.brushX, state.brushY, state.brushX + span, state.brushY + span};
+}
+
+void Shell::repaint(const PixelRect& changed, const std::optional<PixelRect>& frame) {
+    const Image* picture = imageRef(state.images, workImage);
     view.frame.reset();
-    if (withFrame && picture)
-        view.frame = PixelRect{state.brushX, state.brushY, state.brushX + span,
-                               state.brushY + span};
+    if (frame && picture) view.frame = frame;
     // Cut to the zoomed canvas only after zooming: below 1 the last device
     // pixel also covers canvas past the edge, where a frame's edge may lie.
     const CanvasView shown = canvasView();
@@ -46,12 +48,12 @@ void Shell::repaint(const PixelRect& changed, bool withFrame) {
         canvas.drawPicture(*picture, area);
     // At zoom 1 the frame is inverted into the buffer itself.
     if (view.frame && shown.zoom == Zoom{})
-        drawBox(canvas.output(area), state.brushX - area.left, state.brushY - area.top, span, span,
-                kWhite, Xor | Outlined);
+        drawBox(canvas.output(area), view.frame->left - area.left, view.frame->top - area.top,
+                view.frame->width(), view.frame->height(), kWhite, Xor | Outlined);
     present();
 }
 
-void Shell::redrawCanvas() { repaint({0, 0, canvas.width(), canvas.height()}, false); }
+void Shell::redrawCanvas() { repaint({0, 0, canvas.width(), canvas.height()}, std::nullopt); }
 
 bool Shell::partsSuffice(const Image& picture) const {
     // A draw-only picture is blended onto the buffer rather than copied, so
@@ -61,11 +63,38 @@ bool Shell::partsSuffice(const Image& picture) const {
 
 void Shell::redrawWithBrush(const std::optional<PixelRect>& painted) {
     const Image* picture = imageRef(state.images, workImage);
-    if (!picture) return repaint(view.frame.value_or(PixelRect{}), false);
-    if (!partsSuffice(*picture)) return repaint({0, 0, canvas.width(), canvas.height()}, true);
-    const int span = state.brushSpan();
-    const PixelRect frame{state.brushX, state.brushY, state.brushX + span, state.brushY + span};
-    repaint(changedByEvent(view.frame, frame, painted), true);
+    if (!picture) return repaint(view.frame.value_or(PixelRect{}), std::nullopt);
+    const PixelRect frame = brushFrame();
+    if (!partsSuffice(*picture)) return repaint({0, 0, canvas.width(), canvas.height()}, frame);
+    repaint(changedByEvent(view.frame, frame, painted), frame);
+}
+
+void Shell::redrawWithOutline(const std::optional<PixelRect>& outline) {
+    const Image* picture = imageRef(state.images, workImage);
+    if (!picture) return repaint(view.frame.value_or(PixelRect{}), std::nullopt);
+    if (!partsSuffice(*picture)) return repaint({0, 0, canvas.width(), canvas.height()}, outline);
+    // Only the borders can differ: a large rectangle costs its four edges,
+    // not its area.
+    std::vector<PixelRect> edges;
+    for (const auto& frame : {view.frame, outline})
+        if (frame)
+            for (const PixelRect& edge : bordersOf(*frame)) edges.push_back(edge);
+    view.frame = outline;
+    const CanvasView shown = canvasView();
+    const bool inBuffer = shown.zoom == Zoom{};
+    std::vector<PixelRect> onScreen;
+    for (const PixelRect& edge : edges) {
+        const PixelRect area = clippedTo(edge, canvas.width(), canvas.height());
+        if (area.empty()) continue;
+        if (inBuffer) canvas.drawPicture(*picture, area);
+        const PixelRect device =
+            clippedTo(deviceRect(edge, shown.zoom), shown.contentWidth, shown.contentHeight);
+        if (!device.empty()) onScreen.push_back(device);
+    }
+    if (outline && inBuffer)
+        drawBox(canvas.output(), outline->left, outline->top, outline->width(), outline->height(),
+                kWhite, Xor | Outlined);
+    platform.showCanvasParts(canvas, shown, onScreen);
 }
 
 void Shell::redrawParts(const std::vector<PixelRect>& changed) {
@@ -90,11 +119,9 @@ void Shell::redrawParts(const std::vector<PixelRect>& changed) {
 }
 
 void Shell::takeFrameOff() {
-    if (view.frame) repaint(*view.frame, false);
+    if (view.frame) repaint(*view.frame, std::nullopt);
 }
 
-void Shell::redrawView() {
-    repaint({0, 0, canvas.width(), canvas.height()}, view.frame.has_value());
-}
+void Shell::redrawView() { repaint({0, 0, canvas.width(), canvas.height()}, view.frame); }
 
 }  // namespace tessary

@@ -43,6 +43,11 @@ public:
     // could paint, so no frame is drawn either: frames would pile up on the
     // never-cleared buffer.
     void redrawWithBrush(const std::optional<PixelRect>& painted = std::nullopt);
+    // The same with `outline`, a rectangle being dragged, inverted in the
+    // frame's place, or no frame where none: only the borders of the old and
+    // the new frame are drawn anew, so a rectangle of any size costs the
+    // same as a small one.
+    void redrawWithOutline(const std::optional<PixelRect>& outline);
     // Takes the brush frame off the canvas, where there is one.
     void takeFrameOff();
     // workImage into the parts `changed` of the buffer, as a step of the
@@ -57,9 +62,12 @@ public:
     CanvasView canvasView() const;
 
 private:
-    // workImage into the part of the buffer `changed` covers, the frame at
-    // (brushX, brushY) where `withFrame`, and what that changes on screen.
-    void repaint(const PixelRect& changed, bool withFrame);
+    // workImage into the part of the buffer `changed` covers, `frame` over it
+    // where there is one, and what that changes on screen.
+    void repaint(const PixelRect& changed, const std::optional<PixelRect>& frame);
+
+    // The brush square at (brushX, brushY).
+    PixelRect brushFrame() const;
 
     // Whether drawing only the changed part of workImage into the buffer
     // gives what drawing all of it would.

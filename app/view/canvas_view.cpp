@@ -149,6 +149,15 @@ PixelRect clippedTo(const PixelRect& square, int width, int height) {
     return intersected(square, {0, 0, width, height});
 }
 
+std::vector<PixelRect> bordersOf(const PixelRect& frame) {
+    if (frame.empty()) return {};
+    if (frame.height() <= 2 || frame.width() <= 2) return {frame};
+    return {{frame.left, frame.top, frame.right, frame.top + 1},
+            {frame.left, frame.bottom - 1, frame.right, frame.bottom},
+            {frame.left, frame.top + 1, frame.left + 1, frame.bottom - 1},
+            {frame.right - 1, frame.top + 1, frame.right, frame.bottom - 1}};
+}
+
 PixelRect changedByEvent(const std::optional<PixelRect>& oldFrame,
                          const std::optional<PixelRect>& newFrame,
                          const std::optional<PixelRect>& painted) {

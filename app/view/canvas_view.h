@@ -49,6 +49,10 @@ PixelRect united(const PixelRect& a, const PixelRect& b);
 // The part of `square` on a width x height canvas; empty when they don't meet.
 PixelRect clippedTo(const PixelRect& square, int width, int height);
 
+// The one pixel wide top, bottom, left and right edges of `frame`; fewer
+// where it is one pixel wide or tall, none when it is empty.
+std::vector<PixelRect> bordersOf(const PixelRect& frame);
+
 // The canvas pixels an event makes the view show anew: where the frame was,
 // where it is now, and what the brush painted, as one rectangle.
 PixelRect changedByEvent(const std::optional<PixelRect>& oldFrame,

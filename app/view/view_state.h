@@ -27,8 +27,8 @@ struct ViewState {
     int panFromY = 0;
     int panStartX = 0;
     int panStartY = 0;
-    // The brush frame's square as last shown, in canvas pixels and cut to
-    // the canvas; none while the frame is off.
+    // The frame as last shown, in canvas pixels: the brush's square, or the
+    // rectangle being dragged; none while the frame is off.
     std::optional<PixelRect> frame;
 
     Zoom zoom() const { return kZoomSteps[std::size_t(zoomStep)]; }

@@ -16,13 +16,15 @@ namespace tessary {
 namespace {
 
 // The menu's Area section as text, one line per entry: "[Area]", "Mosaic *"
-// when checked. The edits above it have tests of their own.
-std::vector<std::string> shown(const Shell& shell) {
+// when checked; or from the section `from` up to the finders. The edits above
+// have tests of their own.
+std::vector<std::string> shown(const Shell& shell, const std::string& from = "Area") {
     std::vector<std::string> lines;
     const std::vector<ContextMenuEntry> entries = contextMenuEntries(shell);
     auto entry = entries.begin();
-    while (entry != entries.end() && entry->label != "Area") ++entry;
+    while (entry != entries.end() && entry->label != from) ++entry;
     for (; entry != entries.end(); ++entry) {
+        if (from != "Area" && entry->commandId == CmdFindFaces) break;
         switch (entry->kind) {
         case ContextMenuEntry::Kind::Section:
             lines.push_back("[" + entry->label + "]");
@@ -44,14 +46,25 @@ TEST(ContextMenuTest, ChoosesTheAreaToolAndKeepsTheMenuBarsMarksTrue) {
     using Lines = std::vector<std::string>;
     using Checks = std::map<int, bool>;
     EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic *", "Gray", "Cover"}));
+    EXPECT_EQ(shown(fake.shell, "Shape"),
+              (Lines{"[Shape]", "Brush\tB *", "Rectangle\tR", "-", "Erase\tE", "-"}));
     for (const ContextMenuEntry& entry : contextMenuEntries(fake.shell))
-        EXPECT_EQ(entry.checkable, areaToolFor(entry.commandId).has_value()) << entry.label;
+        EXPECT_EQ(entry.checkable, areaToolFor(entry.commandId).has_value() ||
+                                       entry.commandId == CmdBrushShape ||
+                                       entry.commandId == CmdRectangleShape)
+            << entry.label;
 
-    // Choosing Cover takes both Area marks away.
+    // Choosing Cover or Erase takes both Area marks away.
     dispatchEvent(fake.shell, AppEvent::menu(CmdCoverArea));
     EXPECT_EQ(fake.shell.state.areaTool, AreaTool::Cover);
     EXPECT_EQ(fake.platform.checks, (Checks{{CmdMosaicArea, false}, {CmdGrayArea, false}}));
     EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic", "Gray", "Cover *"}));
+    dispatchEvent(fake.shell, AppEvent::menu(CmdEraseArea));
+    EXPECT_EQ(fake.shell.state.areaTool, AreaTool::Erase);
+    EXPECT_EQ(fake.platform.checks, (Checks{{CmdMosaicArea, false}, {CmdGrayArea, false}}));
+    EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic", "Gray", "Cover"}));
+    EXPECT_EQ(shown(fake.shell, "Shape"),
+              (Lines{"[Shape]", "Brush\tB *", "Rectangle\tR", "-", "Erase\tE *", "-"}));
 
     // Either menu bar entry brings its mark back, and the context menu follows.
     dispatchEvent(fake.shell, AppEvent::menu(CmdGrayArea));
@@ -62,6 +75,14 @@ TEST(ContextMenuTest, ChoosesTheAreaToolAndKeepsTheMenuBarsMarksTrue) {
     EXPECT_EQ(fake.platform.checks, (Checks{{CmdMosaicArea, true}, {CmdGrayArea, false}}));
     EXPECT_EQ(shown(fake.shell), (Lines{"[Area]", "Mosaic *", "Gray", "Cover"}));
     EXPECT_EQ(fake.platform.canvasShows, 0);
+
+    // The shape's mark moves between its two entries, without a picture too.
+    dispatchEvent(fake.shell, AppEvent::menu(CmdRectangleShape));
+    EXPECT_EQ(fake.shell.state.shape, AreaShape::Rectangle);
+    EXPECT_EQ(shown(fake.shell, "Shape"),
+              (Lines{"[Shape]", "Brush\tB", "Rectangle\tR *", "-", "Erase\tE", "-"}));
+    dispatchEvent(fake.shell, AppEvent::menu(CmdBrushShape));
+    EXPECT_EQ(fake.shell.state.shape, AreaShape::Brush);
 }
 
 // Whether each zoom entry would act, in menu order.

@@ -136,7 +136,12 @@ void MainWindowTest::menuTreeHasItsLabelsIdsAndOrder() {
                                             {"Cover", CmdCoverArea},
                                             {"", -1},
                                             {"Find faces", CmdFindFaces},
-                                            {"Find text...", CmdFindText}}));
+                                            {"Find text...", CmdFindText},
+                                            {"", -1},
+                                            {"Erase\tE", CmdEraseArea},
+                                            {"", -1},
+                                            {"Brush\tB", CmdBrushShape},
+                                            {"Rectangle\tR", CmdRectangleShape}}));
     QCOMPARE(rowsOf(submenu(image, "Gray")),
              (QList<MenuRow>{{"All", CmdGrayAll}, {"Area", CmdGrayArea}}));
     QCOMPARE(rowsOf(submenu(image, "Tessary")),
