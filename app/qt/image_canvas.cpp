@@ -206,35 +206,43 @@ CanvasEvent ImageCanvas::canvasEventAt(CanvasEventKind kind, QPointF position,
             buttonFlags(buttons)};
 }
 
+void ImageCanvas::report(const CanvasEvent& event) {
+    if (handler_) handler_->onCanvasInput(event);
+    emit input(event);
+}
+
 void ImageCanvas::enterEvent(QEnterEvent* event) {
     // The movement that brings the pointer onto the canvas is reported as
     // entering, not as a move, so the brush doesn't act on it.
-    emit input(canvasEventAt(CanvasEventKind::MouseEnter, event->position(),
-                             QGuiApplication::mouseButtons()));
+    report(canvasEventAt(CanvasEventKind::MouseEnter, event->position(),
+                         QGuiApplication::mouseButtons()));
 }
 
 void ImageCanvas::leaveEvent(QEvent*) {
-    emit input({CanvasEventKind::MouseLeave, 0, 0, buttonFlags(QGuiApplication::mouseButtons())});
+    report({CanvasEventKind::MouseLeave, 0, 0, buttonFlags(QGuiApplication::mouseButtons())});
 }
 
 void ImageCanvas::mouseMoveEvent(QMouseEvent* event) {
     // While a button is held, Qt keeps sending moves here even past the
-    // canvas's edges, so a stroke can run off the picture and back.
-    emit input(canvasEventAt(CanvasEventKind::MouseMove, event->position(), event->buttons()));
+    // canvas's edges, so a stroke can run off the picture and back. As
+    // report() does, written out: the move is the event that comes most.
+    const CanvasEvent moved =
+        canvasEventAt(CanvasEventKind::MouseMove, event->position(), event->buttons());
+    if (handler_) handler_->onCanvasInput(moved);
+    emit input(moved);
 }
 
 void ImageCanvas::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        emit input(
-            canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
+        report(canvasEventAt(CanvasEventKind::LeftButtonDown, event->position(), event->buttons()));
     else if (event->button() == Qt::MiddleButton)
-        emit input(
+        report(
             canvasEventAt(CanvasEventKind::MiddleButtonDown, event->position(), event->buttons()));
 }
 
 void ImageCanvas::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    emit input(canvasEventAt(CanvasEventKind::LeftButtonUp, event->position(), event->buttons()));
+    report(canvasEventAt(CanvasEventKind::LeftButtonUp, event->position(), event->buttons()));
 }
 
 void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -242,8 +250,7 @@ void ImageCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     // it is still a press, so the brush applies once more.
     mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
-        emit input(
-            canvasEventAt(CanvasEventKind::DoubleClick, event->position(), event->buttons()));
+        report(canvasEventAt(CanvasEventKind::DoubleClick, event->position(), event->buttons()));
 }
 
 void ImageCanvas::contextMenuEvent(QContextMenuEvent* event) {

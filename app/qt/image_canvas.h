@@ -13,6 +13,16 @@ class QScrollBar;
 
 namespace tessary {
 
+// Who takes the canvas's pointer input first, by a plain call rather than
+// through a signal: the pointer's way is the busiest of the window.
+class CanvasInputHandler {
+public:
+    virtual void onCanvasInput(const CanvasEvent& event) = 0;
+
+protected:
+    ~CanvasInputHandler() = default;
+};
+
 // The canvas: shows the canvas buffer as the view says, in device pixels
 // whatever the screen's scale, with scroll bars along its right and bottom
 // edges where the view is larger than the window; and turns pointer input
@@ -32,12 +42,15 @@ public:
     // The same for several parts, which may overlap, in one repaint.
     void present(const CanvasBuffer& buffer, const CanvasView& view,
                  const std::vector<PixelRect>& changed);
+    // Hands every pointer report to `handler` first; none: to nobody.
+    void setInputHandler(CanvasInputHandler* handler) { handler_ = handler; }
     // What the viewport shows, one pixel per device pixel.
     const QImage& frame() const { return shown_; }
 
     QSize sizeHint() const override;
 
 signals:
+    // Every pointer report, once the handler has taken it.
     void input(const tessary::CanvasEvent& event);
     void filesDropped(const std::vector<std::string>& paths);
     // A right-click or the menu key, at this point of the screen.
@@ -62,6 +75,7 @@ protected:
 private:
     CanvasEvent canvasEventAt(CanvasEventKind kind, QPointF position,
                               Qt::MouseButtons buttons) const;
+    void report(const CanvasEvent& event);
     void placeScrollBars();
     // Renders the viewport's device pixels `area` into shown_.
     void render(const PixelRect& area);
@@ -71,6 +85,7 @@ private:
     // only uncover the window copy from it instead of rendering again.
     QImage shown_;
     const CanvasBuffer* buffer_ = nullptr;
+    CanvasInputHandler* handler_ = nullptr;
     CanvasView view_;
     QScrollBar* horizontal_;
     QScrollBar* vertical_;

@@ -55,7 +55,7 @@ MainWindow::MainWindow()
     // The window takes exactly the size of the menu bar above the canvas, so
     // no row of the picture is hidden, and the user can't resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    connect(canvas_, &ImageCanvas::input, this, &MainWindow::onCanvasInput);
+    canvas_->setInputHandler(this);
     connect(canvas_, &ImageCanvas::filesDropped, this,
             [this](const std::vector<std::string>& paths) { dispatch(AppEvent::drop(paths)); });
     connect(canvas_, &ImageCanvas::contextMenuRequested, this, &MainWindow::showContextMenu);
@@ -68,6 +68,9 @@ MainWindow::MainWindow()
 }
 
 MainWindow::~MainWindow() {
+    // The canvas outlives this part of the window by a little, and may still
+    // report the pointer leaving.
+    canvas_->setInputHandler(nullptr);
     searches_.clear();
     searches_.waitForDone();
     setBusy(false);
@@ -241,8 +244,7 @@ void MainWindow::dispatch(const AppEvent& event) {
     if (readyForInput()) dispatchEvent(shell_, event);
 }
 
-// The pointer's way is the busiest, so its events go to their handler as
-// they come, not wrapped in an AppEvent.
+// Pointer events go to their handler as they come, not wrapped in an AppEvent.
 void MainWindow::onCanvasInput(const CanvasEvent& event) {
     if (readyForInput()) onViewInput(shell_, event);
 }

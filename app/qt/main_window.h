@@ -21,7 +21,7 @@ namespace tessary {
 
 // The one window: a canvas under a menu bar, sized by the program only. It is
 // the Qt platform of the shell: every handler runs through dispatchEvent.
-class MainWindow : public QMainWindow, public Platform {
+class MainWindow : public QMainWindow, public Platform, public CanvasInputHandler {
     Q_OBJECT
 public:
     MainWindow();
@@ -69,6 +69,9 @@ public:
                          const std::vector<PixelRect>& changed) override;
     void quit() override;
 
+    // The pointer's way is the busiest, so the canvas calls this straight.
+    void onCanvasInput(const CanvasEvent& event) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -88,7 +91,6 @@ private:
     // picture's pixels first.
     bool readyForInput();
     void dispatch(const AppEvent& event);
-    void onCanvasInput(const CanvasEvent& event);
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
     void checkEscape();
