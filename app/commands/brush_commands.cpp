@@ -23,8 +23,8 @@ void selectAreaTool(Shell& shell, int commandId) {
     shell.state.areaTool = *tool;
     shell.platform.setMenuCheck(CmdMosaicArea, *tool == AreaTool::Mosaic);
     shell.platform.setMenuCheck(CmdGrayArea, *tool == AreaTool::Gray);
-    // Choosing Cover or Erase leaves neither checked; the menus mark the tool in use
-    // from the command table as they open.
+    // Choosing Cover or Erase leaves neither checked; the menus mark the tool
+    // in use from the command table as they open.
 }
 
 void onCanvasEvent(Shell& shell, const CanvasEvent& event) {

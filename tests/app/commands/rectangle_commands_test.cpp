@@ -34,25 +34,10 @@ std::vector<std::uint8_t> openedWith(const PixelRect& rect, AreaTool tool) {
     return {expected.pixels.begin(), expected.pixels.end()};
 }
 
-class RectangleCommandsTest : public ::testing::Test {
+class RectangleCommandsTest : public ScreenShellTest {
 protected:
     void SetUp() override { openPicture(300, 200); }
 
-    void openPicture(int width, int height) {
-        const std::string path = folder.file("picture.bmp");
-        writeBmp(path, width, height, positionColour);
-        dispatchEvent(shell, AppEvent::drop({path}));
-        ASSERT_EQ(shell.state.currentPath, path);
-    }
-    void input(CanvasEventKind kind, int x, int y, int buttons = 0) {
-        dispatchEvent(shell, AppEvent::canvasInput({kind, x, y, buttons}));
-    }
-    void command(int id) { dispatchEvent(shell, AppEvent::menu(id)); }
-    void zoomTo(Zoom zoom) {
-        command(CmdActualSize);
-        while (shell.view.zoom() != zoom)
-            command(zoom.numerator > zoom.denominator ? CmdZoomIn : CmdZoomOut);
-    }
     // A left-button drag in device pixels of the viewport, through `via`.
     void drag(int fromX, int fromY, int toX, int toY, std::vector<std::pair<int, int>> via = {}) {
         input(CanvasEventKind::LeftButtonDown, fromX, fromY, LeftButton);
@@ -64,10 +49,6 @@ protected:
         input(CanvasEventKind::LeftButtonUp, toX, toY);
     }
     std::vector<std::uint8_t> bytes() const { return bytesOf(shell); }
-
-    ScreenPlatform platform;
-    Shell shell{platform};
-    TempFolder folder;
 };
 
 // Pointer positions in device pixels become the picture pixels under them at

@@ -18,28 +18,7 @@
 namespace tessary {
 namespace {
 
-class ViewCommandsTest : public ::testing::Test {
-protected:
-    void openPicture(int width, int height) {
-        const std::string path = folder.file("picture.bmp");
-        writeBmp(path, width, height, positionColour);
-        dispatchEvent(shell, AppEvent::drop({path}));
-        ASSERT_EQ(shell.state.currentPath, path);
-    }
-    void input(CanvasEventKind kind, int x, int y, int buttons = 0) {
-        dispatchEvent(shell, AppEvent::canvasInput({kind, x, y, buttons}));
-    }
-    void command(int id) { dispatchEvent(shell, AppEvent::menu(id)); }
-    void zoomTo(Zoom zoom) {
-        command(CmdActualSize);
-        while (shell.view.zoom() != zoom)
-            command(zoom.numerator > zoom.denominator ? CmdZoomIn : CmdZoomOut);
-    }
-
-    ScreenPlatform platform;
-    Shell shell{platform};
-    TempFolder folder;
-};
+using ViewCommandsTest = ScreenShellTest;
 
 TEST_F(ViewCommandsTest, WithoutAPictureZoomPanAndLeaveDoNothing) {
     for (int id : {CmdZoomIn, CmdZoomOut, CmdActualSize, CmdFitToScreen}) command(id);

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/commands/command_ids.h"
+#include "app/commands/event_dispatch.h"
 #include "app/view/canvas_view.h"
 #include "tests/app/shell/fake_platform.h"
 
@@ -68,6 +71,31 @@ struct ScreenPlatform : FakePlatform {
                    pixels.data(), last.viewportWidth);
         return pixels;
     }
+};
+
+// A shell on that screen, with the steps its tests take: opening a picture
+// of positionColour, pointer input in device pixels, commands and zooming.
+class ScreenShellTest : public ::testing::Test {
+protected:
+    void openPicture(int width, int height) {
+        const std::string path = folder.file("picture.bmp");
+        writeBmp(path, width, height, positionColour);
+        dispatchEvent(shell, AppEvent::drop({path}));
+        ASSERT_EQ(shell.state.currentPath, path);
+    }
+    void input(CanvasEventKind kind, int x, int y, int buttons = 0) {
+        dispatchEvent(shell, AppEvent::canvasInput({kind, x, y, buttons}));
+    }
+    void command(int id) { dispatchEvent(shell, AppEvent::menu(id)); }
+    void zoomTo(Zoom zoom) {
+        command(CmdActualSize);
+        while (shell.view.zoom() != zoom)
+            command(zoom.numerator > zoom.denominator ? CmdZoomIn : CmdZoomOut);
+    }
+
+    ScreenPlatform platform;
+    Shell shell{platform};
+    TempFolder folder;
 };
 
 }  // namespace tessary
