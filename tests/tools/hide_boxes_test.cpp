@@ -61,19 +61,21 @@ TEST(HideBoxesTest, AnIconIsLeftAloneWithNothingUnhidden) {
     EXPECT_EQ(icon.pixels, before);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TESSARY_ADDRESS_SPACE_RESERVED 1
+// AddressSanitizer's reserved address space, or an emulator's, rules out a
+// memory ceiling.
+#if defined(__SANITIZE_ADDRESS__) || defined(TESSARY_EMULATED)
+#define TESSARY_NO_MEMORY_CEILING 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TESSARY_ADDRESS_SPACE_RESERVED 1
+#define TESSARY_NO_MEMORY_CEILING 1
 #endif
 #endif
 
 // A mosaic that can't get its memory must say so: a box it left as it was
 // would otherwise be taken for hidden. The cover after it still works.
 TEST(HideBoxesTest, AMosaicWithoutMemoryIsReportedUnhidden) {
-#ifdef TESSARY_ADDRESS_SPACE_RESERVED
-    GTEST_SKIP() << "the sanitizer's reserved address space rules out a memory ceiling";
+#ifdef TESSARY_NO_MEMORY_CEILING
+    GTEST_SKIP() << "no memory ceiling can be set under a sanitizer or an emulator";
 #else
     Image large = *createImage(3000, 3000, 24);
     const std::vector<PixelRect> boxes{{0, 0, 3000, 3000}, {0, 0, 8, 8}};
