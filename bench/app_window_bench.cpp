@@ -78,6 +78,39 @@ void zoomSteps(benchmark::internal::Benchmark* benchmark) {
 }
 BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Apply(zoomSteps)->Unit(benchmark::kMillisecond);
 
+// One move of a rectangle being dragged with the repaint of its outline, the
+// same arguments: the outline spans most of the view and changes size each
+// event, yet only its borders are repainted, so it should cost what a brush
+// event does.
+void BM_WindowCanvasEventRubberBand(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1));
+    QuietWindow window;
+    if (!showEmpty(window, state)) return;
+    Shell& shell = window.shell();
+    shell.state.images.put(workImage, busyPicture(width, height, 24));
+    shell.canvas.resize(width, height);
+    showAtZoomStep(shell, int(state.range(2)));
+    shell.redrawCanvas();
+    dispatchEvent(shell, AppEvent::menu(CmdRectangleShape));
+    QCoreApplication::processEvents();
+    dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 10, 10, LeftButton}));
+    const int spanX = std::max(shell.view.viewportWidth / 2, 1);
+    const int spanY = std::max(shell.view.viewportHeight / 2, 1);
+    int step = 0;
+    for (auto _ : state) {
+        const CanvasEvent event{CanvasEventKind::MouseMove,
+                                shell.view.viewportWidth - 10 - (step * 9) % spanX,
+                                shell.view.viewportHeight - 10 - (step * 5) % spanY, LeftButton};
+        ++step;
+        dispatchEvent(shell, AppEvent::canvasInput(event));
+    }
+    dispatchEvent(shell, AppEvent::menu(CmdCancelRectangle));
+    state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
+                   std::to_string(shell.view.zoom().denominator));
+    shell.state.images = ImageStore();
+}
+BENCHMARK(BM_WindowCanvasEventRubberBand)->Apply(zoomSteps)->Unit(benchmark::kMillisecond);
+
 // Ctrl+Z and Ctrl+Y of a 200-square stroke across a 6000x4000 picture in the
 // real window, the repaint included, at the zoom it opens at on a full-HD
 // screen (1/4) and at actual size. Argument: the zoom step.
