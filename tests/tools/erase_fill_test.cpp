@@ -132,18 +132,8 @@ TEST(EraseRectTest, WithNoRingAtAllGivesTheCover) {
 }
 
 TEST(EraseRectTest, ChangesNothingOffThePictureOrOnADrawOnlyOne) {
-    Image image = picture(6, 6, 32, test::patterned);
-    const Image before = image;
-    EXPECT_FALSE(eraseRect(image, {6, 0, 9, 3}));
-    EXPECT_FALSE(eraseRect(image, {2, 2, 2, 5}));
-    EXPECT_EQ(image.pixels, before.pixels);
-
-    Image icon = *createDrawOnlyImage(6, 6, 32);
-    std::fill(icon.pixels.begin(), icon.pixels.end(), 0x40);
-    icon.pixels[0] = 0xFF;
-    const Image iconBefore = icon;
-    EXPECT_FALSE(eraseRect(icon, {1, 1, 3, 3}));
-    EXPECT_EQ(icon.pixels, iconBefore.pixels);
+    test::expectNothingChangedOffThePictureOrOnADrawOnlyOne({{6, 0, 9, 3}, {2, 2, 2, 5}},
+                                                            {1, 1, 3, 3}, eraseRect);
 }
 
 // What was under the area can't be told from the erase, wherever the area

@@ -77,15 +77,8 @@ TEST(TextMosaicRectTest, EachBlockIsTheMeanOfTheEraseUnderIt) {
 }
 
 TEST(TextMosaicRectTest, ChangesNothingOffThePictureOrOnADrawOnlyOne) {
-    Image image = picture(6, 6, 24, test::patterned);
-    const Image before = image;
-    EXPECT_FALSE(textMosaicRect(image, {-4, 0, 0, 3}));
-    EXPECT_EQ(image.pixels, before.pixels);
-    Image icon = *createDrawOnlyImage(6, 6, 32);
-    icon.pixels[5] = 0x33;
-    const Image iconBefore = icon;
-    EXPECT_FALSE(textMosaicRect(icon, {1, 1, 5, 3}));
-    EXPECT_EQ(icon.pixels, iconBefore.pixels);
+    test::expectNothingChangedOffThePictureOrOnADrawOnlyOne({{-4, 0, 0, 3}}, {1, 1, 5, 3},
+                                                            textMosaicRect);
 }
 
 // A mosaic of text made from the text's own pixels can be matched against

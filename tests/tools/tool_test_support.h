@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -107,6 +108,28 @@ inline void expectNothingFromInsideShows(
             hide(second, c.area);
             EXPECT_EQ(first.pixels, second.pixels);
         }
+}
+
+// A hiding tool given areas of a 6 x 6 picture that miss it, or any area of
+// a draw-only picture (an icon, which is drawn and never changed), changes
+// no byte and says it changed nothing.
+inline void expectNothingChangedOffThePictureOrOnADrawOnlyOne(
+    std::initializer_list<PixelRect> offThePicture, const PixelRect& onADrawOnlyOne,
+    const std::function<std::optional<PixelRect>(Image&, const PixelRect&)>& hide) {
+    for (int depth : {24, 32}) {
+        Image image = picture(6, 6, depth, patterned);
+        const Image before = image;
+        for (const PixelRect& area : offThePicture)
+            EXPECT_FALSE(hide(image, area)) << area.left << "," << area.top << ", " << depth;
+        EXPECT_EQ(image.pixels, before.pixels) << depth << " bits";
+    }
+    Image icon = *createDrawOnlyImage(6, 6, 32);
+    std::fill(icon.pixels.begin(), icon.pixels.end(), 0x40);
+    icon.pixels[0] = 0xFF;
+    icon.pixels[5] = 0x33;
+    const Image iconBefore = icon;
+    EXPECT_FALSE(hide(icon, onADrawOnlyOne));
+    EXPECT_EQ(icon.pixels, iconBefore.pixels);
 }
 
 inline std::string hex(Color c) {
