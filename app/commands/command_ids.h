@@ -36,9 +36,18 @@ enum CommandId : int {
     CmdRectangleShape = 23,
     // Escape while a rectangle is being dragged.
     CmdCancelRectangle = 24,
+    // The keys that scroll a view larger than the window.
+    CmdScrollLeft = 25,
+    CmdScrollRight = 26,
+    CmdScrollUp = 27,
+    CmdScrollDown = 28,
+    CmdScrollPageUp = 29,
+    CmdScrollPageDown = 30,
+    CmdScrollHome = 31,
+    CmdScrollEnd = 32,
 };
 
 // One past the largest id: the size of a table indexed by command id.
-inline constexpr int kCommandCount = CmdCancelRectangle + 1;
+inline constexpr int kCommandCount = CmdScrollEnd + 1;
 
 }  // namespace tessary

@@ -52,12 +52,12 @@ const CommandRow kCommands[] = {
      {"File", 21}, Group::Transfer},
     {CmdZoomIn, "Zoom in", {"Ctrl++", "Ctrl+="}, zoomIn,
      [](const Shell& shell) {
-         return hasPicture(shell) && shell.view.zoomStep + 1 < kZoomStepCount;
+         return hasPicture(shell) && stepAbove(shell.view.zoom()).has_value();
      },
      nullptr, {"View", 200}, Group::View},
     {CmdZoomOut, "Zoom out", {"Ctrl+-"}, zoomOut,
-     [](const Shell& shell) { return hasPicture(shell) && shell.view.zoomStep > 0; }, nullptr,
-     {"View", 201}, Group::View},
+     [](const Shell& shell) { return hasPicture(shell) && stepBelow(shell.view.zoom()).has_value(); },
+     nullptr, {"View", 201}, Group::View},
     {CmdActualSize, "Actual size", {"Ctrl+0"}, zoomToActualSize, hasPicture, nullptr,
      {"View", 202}, Group::View},
     {CmdFitToScreen, "Fit to screen", {"Ctrl+9"}, zoomToFitScreen, hasPicture, nullptr,
@@ -92,6 +92,21 @@ const CommandRow kCommands[] = {
     {CmdLeaveFind, "Leave find", {}, leaveFindCommand},
     // Escape while a rectangle is dragged, read by the window likewise.
     {CmdCancelRectangle, "Cancel rectangle", {}, cancelRectangleCommand},
+    {CmdScrollLeft, "Scroll left", {"Left"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::Left); }},
+    {CmdScrollRight, "Scroll right", {"Right"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::Right); }},
+    {CmdScrollUp, "Scroll up", {"Up"}, [](Shell& shell) { scrollByKey(shell, ScrollKey::Up); }},
+    {CmdScrollDown, "Scroll down", {"Down"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::Down); }},
+    {CmdScrollPageUp, "Page up", {"PgUp"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::PageUp); }},
+    {CmdScrollPageDown, "Page down", {"PgDown"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::PageDown); }},
+    {CmdScrollHome, "Scroll to the start", {"Home"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::Home); }},
+    {CmdScrollEnd, "Scroll to the end", {"End"},
+     [](Shell& shell) { scrollByKey(shell, ScrollKey::End); }},
 };
 
 }  // namespace

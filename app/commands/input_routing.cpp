@@ -9,6 +9,10 @@
 namespace tessary {
 
 void onViewInput(Shell& shell, const CanvasEvent& event) {
+    if (event.kind == CanvasEventKind::MouseLeave)
+        shell.view.pointer.reset();
+    else
+        shell.view.pointer = ViewPoint{event.mouseX, event.mouseY};
     switch (event.kind) {
     case CanvasEventKind::MouseLeave:
         shell.takeFrameOff();

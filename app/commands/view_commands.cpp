@@ -1,5 +1,7 @@
 #include "app/commands/view_commands.h"
 
+#include <algorithm>
+
 #include "app/shell/view_layout.h"
 #include "app/view/window_fit.h"
 
@@ -20,11 +22,15 @@ void showScrolled(Shell& shell, const CanvasView& before) {
 }  // namespace
 
 void zoomIn(Shell& shell) {
-    if (hasPicture(shell)) showAtZoomStep(shell, shell.view.zoomStep + 1);
+    if (!hasPicture(shell)) return;
+    if (const std::optional<int> step = stepAbove(shell.view.zoom()))
+        showAtZoomStep(shell, *step, true);
 }
 
 void zoomOut(Shell& shell) {
-    if (hasPicture(shell)) showAtZoomStep(shell, shell.view.zoomStep - 1);
+    if (!hasPicture(shell)) return;
+    if (const std::optional<int> step = stepBelow(shell.view.zoom()))
+        showAtZoomStep(shell, *step, true);
 }
 
 void zoomToActualSize(Shell& shell) {
@@ -33,9 +39,42 @@ void zoomToActualSize(Shell& shell) {
 
 void zoomToFitScreen(Shell& shell) {
     if (!hasPicture(shell)) return;
-    showAtZoomStep(shell, fittingZoomStep(shell.canvas.width(), shell.canvas.height(),
-                                          sizeOf(shell.platform.availableArea()),
-                                          shell.platform.windowChrome()));
+    showAtZoom(shell, fillingZoom(shell.canvas.width(), shell.canvas.height(),
+                                  sizeOf(shell.platform.availableArea()),
+                                  shell.platform.windowChrome()));
+}
+
+void zoomByWheel(Shell& shell, int notches, std::optional<ViewPoint> pointer) {
+    if (!hasPicture(shell) || notches == 0) return;
+    shell.view.pointer = pointer;
+    // One layout for all the notches: the window moves once.
+    Zoom zoom = shell.view.zoom();
+    for (int turned = 0; turned < notches; ++turned)
+        if (const std::optional<int> step = stepAbove(zoom)) zoom = kZoomSteps[std::size_t(*step)];
+    for (int turned = 0; turned > notches; --turned)
+        if (const std::optional<int> step = stepBelow(zoom)) zoom = kZoomSteps[std::size_t(*step)];
+    if (zoom != shell.view.zoom()) showAtZoom(shell, zoom, true);
+}
+
+void scrollByKey(Shell& shell, ScrollKey key) {
+    if (!hasPicture(shell)) return;
+    const ViewState& view = shell.view;
+    const int line = lineStep(view.viewportHeight);
+    const int page = std::max(view.viewportHeight - line, 1);
+    // Past the ends: scrollView keeps the view within the picture.
+    constexpr int kFar = 1 << 30;
+    int x = view.scrollX, y = view.scrollY;
+    switch (key) {
+    case ScrollKey::Left: x -= lineStep(view.viewportWidth); break;
+    case ScrollKey::Right: x += lineStep(view.viewportWidth); break;
+    case ScrollKey::Up: y -= line; break;
+    case ScrollKey::Down: y += line; break;
+    case ScrollKey::PageUp: y -= page; break;
+    case ScrollKey::PageDown: y += page; break;
+    case ScrollKey::Home: x = y = 0; break;
+    case ScrollKey::End: x = y = kFar; break;
+    }
+    scrollView(shell, x, y);
 }
 
 void scrollView(Shell& shell, int x, int y) {

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include "app/view/view_state.h"
 #include "engine/pixel_buffer.h"
 
 namespace tessary {
@@ -168,7 +169,7 @@ void ImageCanvas::placeScrollBars() {
         b.bar->setGeometry(b.place);
         b.bar->setRange(0, b.content - b.viewport);
         b.bar->setPageStep(b.viewport);
-        b.bar->setSingleStep(std::max(b.viewport / 20, 1));
+        b.bar->setSingleStep(lineStep(b.viewport));
         b.bar->setValue(b.scroll);
     }
 }

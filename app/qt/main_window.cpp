@@ -29,6 +29,7 @@
 #include "app/commands/find_commands.h"
 #include "app/commands/input_routing.h"
 #include "app/commands/rectangle_commands.h"
+#include "app/commands/view_commands.h"
 #include "app/qt/find_text_dialog.h"
 #include "app/view/window_centring.h"
 
@@ -48,10 +49,17 @@ MainWindow::MainWindow()
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                Qt::WindowCloseButtonHint),
+      belowMenuBar_(new QWidget(this)),
       canvas_(new ImageCanvas(this)),
       startDirectory_(QDir::currentPath()) {
     setWindowTitle(QString::fromStdString(shell_.state.baseTitle));
-    setCentralWidget(canvas_);
+    // The area below the menu bar is at least as wide as the bar, and the
+    // canvas lies over it at its top-left corner: beside the canvas of a
+    // picture narrower than the bar, the window shows its own colour, out of
+    // the brush's reach. The canvas stays the window's own child, at (0, 0)
+    // of the area below the bar.
+    setCentralWidget(belowMenuBar_);
+    canvas_->raise();
     // The window takes exactly the size of the menu bar above the canvas, so
     // no row of the picture is hidden, and the user can't resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -77,7 +85,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::startUp(const std::optional<std::string>& picture) {
-    layout()->activate();
+    fitBelowMenuBar();
     if (!canPlaceWindows()) {
         // The compositor places a window once, where it first appears: it is
         // shown whole, at the picture's size and with its menu. A message
@@ -171,6 +179,15 @@ void MainWindow::buildMenu() {
         addAction(command);
         actions_[std::size_t(row.id)] = command;
     }
+    // The window is never so narrow that the bar hides a menu.
+    menuBarWidth_ = menuBar()->sizeHint().width();
+    fitBelowMenuBar();
+}
+
+void MainWindow::fitBelowMenuBar() {
+    belowMenuBar_->setFixedSize(std::max(canvas_->width(), menuBarWidth_), canvas_->height());
+    layout()->activate();
+    canvas_->move(belowMenuBar_->pos());
 }
 
 // Whether an entry can act and which area tool is in use may have changed
@@ -255,12 +272,19 @@ bool MainWindow::belongsHere(QObject* watched) const {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::Move:
+        if (watched == belowMenuBar_) canvas_->move(belowMenuBar_->pos());
+        return false;
     case QEvent::Wheel: {
         // Qt offers a wheel turn to a widget and then to its parents; taking
         // it at the first one acts on each turn exactly once.
         if (!belongsHere(watched)) return false;
-        const int rotation = static_cast<QWheelEvent*>(event)->angleDelta().y();
-        if (rotation != 0) dispatch(AppEvent::wheel(wheelWordFor(rotation)));
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int rotation = wheel->angleDelta().y();
+        if (wheel->modifiers() & Qt::ControlModifier)
+            zoomByWheel(rotation, wheel->globalPosition());
+        else if (rotation != 0)
+            dispatch(AppEvent::wheel(wheelWordFor(rotation)));
         return true;
     }
     case QEvent::KeyPress: {
@@ -294,6 +318,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// Fine wheels and touchpads turn by parts of a notch; they add up to whole
+// notches, each one zoom step.
+void MainWindow::zoomByWheel(int rotation, QPointF globalPosition) {
+    zoomRotation_ += rotation;
+    const int notches = zoomRotation_ / 120;
+    zoomRotation_ -= notches * 120;
+    if (notches == 0 || !readyForInput()) return;
+    const QPointF at = canvas_->mapFromGlobal(globalPosition);
+    std::optional<ViewPoint> pointer;
+    if (canvas_->rect().contains(at.toPoint())) {
+        const qreal ratio = canvas_->devicePixelRatioF();
+        pointer = ViewPoint{devicePixelOf(at.x(), ratio), devicePixelOf(at.y(), ratio)};
+    }
+    tessary::zoomByWheel(shell_, notches, pointer);
 }
 
 void MainWindow::checkEscape() {
@@ -443,13 +483,13 @@ ScreenRect MainWindow::availableArea() {
             int(std::floor((offset.y() + available.height()) * ratio)) - y};
 }
 
-int MainWindow::menuBarHeight() const {
-    if (const QWidget* bar = menuWidget()) return bar->sizeHint().height();
+QSize MainWindow::menuBarSize() const {
+    if (const QWidget* bar = menuWidget()) return bar->sizeHint();
     // Before the menu is built, as when the command line's picture opens,
     // the bar it will get is measured.
     QMenuBar probe;
     for (const MenuTitle& title : menuBarTitles()) probe.addMenu(QString::fromStdString(title.title));
-    return probe.sizeHint().height();
+    return probe.sizeHint();
 }
 
 WindowChrome MainWindow::windowChrome() {
@@ -462,9 +502,10 @@ WindowChrome MainWindow::windowChrome() {
     if (!canPlaceWindows() && frame.isNull())
         frame = QMargins(kBorderAllowance, kTitleBarAllowance, kBorderAllowance, kBorderAllowance);
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, canvas_);
+    const QSize menuBar = menuBarSize();
     return {int(std::ceil((frame.left() + frame.right()) * ratio)),
-            int(std::ceil((frame.top() + frame.bottom() + menuBarHeight()) * ratio)),
-            int(std::ceil(scrollBar * ratio))};
+            int(std::ceil((frame.top() + frame.bottom() + menuBar.height()) * ratio)),
+            int(std::ceil(scrollBar * ratio)), int(std::ceil(menuBar.width() * ratio))};
 }
 
 void MainWindow::moveWindow(int x, int y) {
@@ -476,7 +517,7 @@ void MainWindow::moveWindow(int x, int y) {
 void MainWindow::resizeCanvas(int width, int height) {
     const QSize before = size();
     canvas_->setDeviceSize(width, height);
-    layout()->activate();
+    fitBelowMenuBar();
     // A compositor that places windows itself keeps a window's top-left
     // corner as it grows, wherever that leaves its other edges; shown afresh,
     // the window is placed again, whole.

@@ -86,7 +86,10 @@ private:
     QMenu* menuAt(std::map<std::string, QMenu*>& menus, const std::string& path);
     void refreshMenu(QMenu* menu);
     void deliverOnTrigger(QAction* action, int commandId);
-    int menuBarHeight() const;
+    // The menu bar's size with all its menus shown, in logical pixels.
+    QSize menuBarSize() const;
+    // The area below the menu bar fitted to the canvas, and the window to both.
+    void fitBelowMenuBar();
     // Whether an event may be handled now; waits for a copy still taking the
     // picture's pixels first.
     bool readyForInput();
@@ -94,15 +97,23 @@ private:
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
     void checkEscape();
+    // The wheel turned by `rotation` (1/120 notch) with Ctrl held, the
+    // pointer at `globalPosition`.
+    void zoomByWheel(int rotation, QPointF globalPosition);
 
     Shell shell_{*this};
+    QWidget* belowMenuBar_;
     ImageCanvas* canvas_;
+    // The menu bar's width once it is built, in logical pixels.
+    int menuBarWidth_ = 0;
     QMenu* contextMenu_ = nullptr;
     std::array<QAction*, kCommandCount> actions_{};
     PictureClipboard clipboard_;
     // The open dialog always starts where the program was started.
     QString startDirectory_;
     bool escapePending_ = false;
+    // What the wheel turned with Ctrl held short of a whole notch.
+    int zoomRotation_ = 0;
     bool quitting_ = false;
     // One search at a time; a newer one waits for the one before.
     QThreadPool searches_;

@@ -104,6 +104,7 @@ ReducedColumns::ReducedColumns(int canvasWidth, Zoom zoom, int left, int right)
     }
     for (Tap& tap : taps_) tap.index = (tap.index - firstColumn_) * 3;
 
+    if (zoom.denominator > kSmallDenominator) return;
     const std::uint32_t largestTotal = std::uint32_t(zoom.denominator * zoom.denominator);
     reciprocal_.resize(largestTotal + 1);
     for (std::uint32_t d = 1; d <= largestTotal; ++d) reciprocal_[d] = inverseOf(d);
@@ -134,6 +135,7 @@ ReducedColumns::ReducedColumns(int canvasWidth, Zoom zoom, int left, int right)
 // pixel sums its columns of that.
 void ReducedColumns::render(const Image& pixels, int top, int bottom, std::uint32_t* target,
                             std::ptrdiff_t stride) const {
+    if (zoom_.denominator > kSmallDenominator) return renderWide(pixels, top, bottom, target, stride);
     // A row sum is at most the denominator times 255, which 16 bits hold;
     // narrow sums let the byte loops below take twice the bytes per step.
     // Each row's sums are written before they are read.
@@ -208,6 +210,51 @@ void ReducedColumns::render(const Image& pixels, int top, int bottom, std::uint3
             averagePixels(wholeTo_, width_);
         } else {
             averagePixels(0, width_);
+        }
+    }
+}
+
+// The same averages where the weights are too large for the narrow sums: a
+// row sum is at most the denominator (below 2^15) times 255, and a pixel's
+// sum at most the square of it times 255, below 2^38. Such a sum, plus half
+// the total, is exact in a double, and so is the quotient's integer part:
+// a quotient short of a whole number by at least 1 / total (2^-30) can't
+// round up to it where doubles near 256 lie 2^-44 apart.
+void ReducedColumns::renderWide(const Image& pixels, int top, int bottom, std::uint32_t* target,
+                                std::ptrdiff_t stride) const {
+    std::vector<std::uint32_t> sums(spanBytes_);
+    std::vector<Tap> rowTaps;
+    for (int y = top; y < bottom; ++y, target += stride) {
+        rowTaps.clear();
+        tapsUnder(y, zoom_, pixels.height, rowTaps);
+        std::uint32_t rowWeight = 0;
+        for (std::size_t r = 0; r < rowTaps.size(); ++r) {
+            const std::uint8_t* a = pixels.row(rowTaps[r].index) + std::ptrdiff_t(firstColumn_) * 3;
+            const auto weight = std::uint32_t(rowTaps[r].weight);
+            rowWeight += weight;
+            if (r == 0)
+                for (std::size_t i = 0; i < spanBytes_; ++i) sums[i] = weight * a[i];
+            else
+                for (std::size_t i = 0; i < spanBytes_; ++i) sums[i] += weight * a[i];
+        }
+        for (std::size_t i = 0; i < width_; ++i) {
+            const std::uint64_t total = std::uint64_t(weight_[i]) * rowWeight;
+            if (total == 0) {
+                target[i] = kWhitePixel;
+                continue;
+            }
+            std::uint64_t blue = total / 2, green = total / 2, red = total / 2;
+            for (std::size_t t = start_[i]; t < start_[i + 1]; ++t) {
+                const std::uint32_t* at = sums.data() + taps_[t].index;
+                const auto weight = std::uint64_t(taps_[t].weight);
+                blue += weight * at[0];
+                green += weight * at[1];
+                red += weight * at[2];
+            }
+            const double divisor = double(total);
+            target[i] = kOpaque | std::uint32_t(double(red) / divisor) << 16 |
+                        std::uint32_t(double(green) / divisor) << 8 |
+                        std::uint32_t(double(blue) / divisor);
         }
     }
 }

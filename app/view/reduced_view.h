@@ -9,12 +9,12 @@
 
 namespace tessary {
 
-// The device columns [left, right) of a view below actual size of a canvas
-// `canvasWidth` pixels wide: what every row of them shares, worked out once
-// for any number of rows. Each device pixel is the average of the canvas
-// pixels it covers, each weighted by the part it covers, rounded to nearest;
-// in whole numbers, so the same pixel always comes out the same, whatever
-// rows it is rendered with.
+// The device columns [left, right) of a view below actual size, at any zoom
+// of a denominator up to 32767, of a canvas `canvasWidth` pixels wide: what
+// every row of them shares, worked out once for any number of rows. Each
+// device pixel is the average of the canvas pixels it covers, each weighted
+// by the part it covers, rounded to nearest exactly, so the same pixel
+// always comes out the same, whatever rows it is rendered with.
 class ReducedColumns {
 public:
     ReducedColumns(int canvasWidth, Zoom zoom, int left, int right);
@@ -35,6 +35,12 @@ private:
     // The canvas pixels under device pixel `device` along one axis `length`
     // canvas pixels long, appended to `taps`.
     static void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps);
+
+    // Rows at zooms of larger denominators than this, which only fitting
+    // to the screen gives, are summed wider.
+    static constexpr int kSmallDenominator = 16;
+    void renderWide(const Image& pixels, int top, int bottom, std::uint32_t* target,
+                    std::ptrdiff_t stride) const;
 
     using WholeBlockAverager = void (*)(const std::uint16_t*, std::uint32_t*, std::size_t);
 

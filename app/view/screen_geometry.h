@@ -20,11 +20,14 @@ struct ScreenRect {
 
 // What the window puts around its canvas: `width` and `height` are what the
 // frame, the title bar and the menu bar add to the canvas's size;
-// `scrollBar` is how much room a scroll bar takes beside the picture.
+// `scrollBar` is how much room a scroll bar takes beside the picture;
+// `menuBarWidth` is how wide the menu bar is with all its menus shown, and
+// so the narrowest the canvas below it may be.
 struct WindowChrome {
     int width = 0;
     int height = 0;
     int scrollBar = 0;
+    int menuBarWidth = 0;
 };
 
 }  // namespace tessary

@@ -4,6 +4,23 @@
 
 namespace tessary {
 
+void setZoom(ViewState& view, Zoom zoom) {
+    if (const std::optional<int> step = stepOf(zoom)) {
+        view.zoomStep = *step;
+        view.zoomBetweenSteps.reset();
+        return;
+    }
+    view.zoomStep = stepBelow(zoom).value_or(0);
+    view.zoomBetweenSteps = zoom;
+}
+
+bool pointerOverPicture(const ViewState& view) {
+    return view.pointer && view.pointer->x >= 0 && view.pointer->y >= 0 &&
+           view.pointer->x < view.viewportWidth && view.pointer->y < view.viewportHeight;
+}
+
+int lineStep(int viewport) { return std::max(viewport / 20, 1); }
+
 int clampedScroll(int offset, int content, int viewport) {
     return std::clamp(offset, 0, std::max(content - viewport, 0));
 }

@@ -8,11 +8,20 @@
 
 namespace tessary {
 
+// A point of the viewport, in device pixels from its top-left corner.
+struct ViewPoint {
+    int x = 0;
+    int y = 0;
+};
+
 // How the canvas is shown: its zoom, which part of the zoomed canvas the
 // window has room for, and where the brush frame is. A property of the view
 // only: the picture, the brush and the saved file never depend on it.
 struct ViewState {
     int zoomStep = kActualSizeStep;
+    // A zoom between two steps, as fitting to the screen gives; zoomStep is
+    // then the step just below it.
+    std::optional<Zoom> zoomBetweenSteps;
     // The device pixels of the window's canvas that show the picture; less
     // than the zoomed canvas when the window scrolls.
     int viewportWidth = kStartCanvasWidth;
@@ -30,9 +39,28 @@ struct ViewState {
     // The frame as last shown, in canvas pixels: the brush's square, or the
     // rectangle being dragged; none while the frame is off.
     std::optional<PixelRect> frame;
+    // The pointer over the viewport, in its device pixels; none while it is
+    // elsewhere.
+    std::optional<ViewPoint> pointer;
+    // Where the view last put the window's outer corner.
+    int windowX = 0;
+    int windowY = 0;
 
-    Zoom zoom() const { return kZoomSteps[std::size_t(zoomStep)]; }
+    Zoom zoom() const {
+        return zoomBetweenSteps.value_or(kZoomSteps[std::size_t(zoomStep)]);
+    }
 };
+
+// The view at `zoom`, a step or any zoom between the first and the last.
+void setZoom(ViewState& view, Zoom zoom);
+
+// Whether the pointer is over the part of the viewport that shows the
+// picture, and not over the canvas beside it.
+bool pointerOverPicture(const ViewState& view);
+
+// How far an arrow key, or a scroll bar's arrow, moves a view `viewport`
+// pixels long.
+int lineStep(int viewport);
 
 // `offset` moved just enough to keep a `viewport` long window within
 // `content`: 0 when the content is no longer than the viewport.

@@ -1,9 +1,9 @@
 #include "app/view/window_fit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/view/window_centring.h"
-#include "app/view/zoom.h"
 
 namespace tessary {
 
@@ -15,6 +15,24 @@ int fittingZoomStep(int width, int height, ScreenSize available, const WindowChr
             return step;
     }
     return 0;
+}
+
+bool fitsAtActualSize(int width, int height, ScreenSize available, const WindowChrome& chrome) {
+    return std::int64_t(width) + chrome.width <= available.width &&
+           std::int64_t(height) + chrome.height <= available.height;
+}
+
+Zoom fillingZoom(int width, int height, ScreenSize available, const WindowChrome& chrome) {
+    if (fitsAtActualSize(width, height, available, chrome))
+        return kZoomSteps[std::size_t(fittingZoomStep(width, height, available, chrome))];
+    const int roomWidth = available.width - chrome.width;
+    const int roomHeight = available.height - chrome.height;
+    if (roomWidth <= 0 || roomHeight <= 0) return kZoomSteps.front();
+    // At room / length the zoomed length is the room exactly, and the other
+    // direction, at the smaller of the two ratios, within its room.
+    const bool widthDecides = std::int64_t(roomWidth) * height <= std::int64_t(roomHeight) * width;
+    const Zoom zoom = widthDecides ? reducedZoom(roomWidth, width) : reducedZoom(roomHeight, height);
+    return smallerThan(zoom, kZoomSteps.front()) ? kZoomSteps.front() : zoom;
 }
 
 ViewLayout layOutView(int contentWidth, int contentHeight, const ScreenRect& available,
@@ -34,8 +52,10 @@ ViewLayout layOutView(int contentWidth, int contentHeight, const ScreenRect& ava
         std::min(contentHeight, std::max(roomHeight - (horizontalBar ? chrome.scrollBar : 0), 0));
     layout.canvasWidth = layout.viewportWidth + (verticalBar ? chrome.scrollBar : 0);
     layout.canvasHeight = layout.viewportHeight + (horizontalBar ? chrome.scrollBar : 0);
-    layout.windowX =
-        available.x + centredOrigin(available.width, layout.canvasWidth + chrome.width);
+    // The window is no narrower than its menu bar.
+    layout.windowX = available.x + centredOrigin(available.width,
+                                                 std::max(layout.canvasWidth, chrome.menuBarWidth) +
+                                                     chrome.width);
     layout.windowY =
         available.y + centredOrigin(available.height, layout.canvasHeight + chrome.height);
     return layout;

@@ -1,16 +1,16 @@
 #include "app/view/zoom.h"
 
 #include <cstdint>
+#include <numeric>
 
 namespace tessary {
 
-namespace {
-
-// Quotients rounded toward minus and plus infinity; `divisor` is positive.
 std::int64_t floorDivide(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
     return quotient * divisor > value ? quotient - 1 : quotient;
 }
+
+namespace {
 
 std::int64_t ceilDivide(std::int64_t value, std::int64_t divisor) {
     return -floorDivide(-value, divisor);
@@ -25,6 +25,33 @@ int scaledUp(int picture, Zoom zoom) {
 }
 
 }  // namespace
+
+bool smallerThan(Zoom a, Zoom b) {
+    return std::int64_t(a.numerator) * b.denominator < std::int64_t(b.numerator) * a.denominator;
+}
+
+Zoom reducedZoom(int numerator, int denominator) {
+    const int common = std::gcd(numerator, denominator);
+    return {numerator / common, denominator / common};
+}
+
+std::optional<int> stepAbove(Zoom zoom) {
+    for (int step = 0; step < kZoomStepCount; ++step)
+        if (smallerThan(zoom, kZoomSteps[std::size_t(step)])) return step;
+    return std::nullopt;
+}
+
+std::optional<int> stepBelow(Zoom zoom) {
+    for (int step = kZoomStepCount - 1; step >= 0; --step)
+        if (smallerThan(kZoomSteps[std::size_t(step)], zoom)) return step;
+    return std::nullopt;
+}
+
+std::optional<int> stepOf(Zoom zoom) {
+    for (int step = 0; step < kZoomStepCount; ++step)
+        if (kZoomSteps[std::size_t(step)] == zoom) return step;
+    return std::nullopt;
+}
 
 int zoomedLength(int length, Zoom zoom) { return scaledUp(length, zoom); }
 

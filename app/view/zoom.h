@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 
 #include "engine/pixel_rect.h"
 
@@ -34,6 +36,23 @@ inline constexpr std::array<Zoom, 13> kZoomSteps{{{1, 16},
                                                   {8, 1}}};
 inline constexpr int kActualSizeStep = 7;
 inline constexpr int kZoomStepCount = int(kZoomSteps.size());
+
+// value / divisor rounded toward minus infinity; `divisor` is positive.
+std::int64_t floorDivide(std::int64_t value, std::int64_t divisor);
+
+// Whether `a` shows the picture smaller than `b`.
+bool smallerThan(Zoom a, Zoom b);
+
+// `numerator` / `denominator` in lowest terms; both must be positive.
+Zoom reducedZoom(int numerator, int denominator);
+
+// Where the zoom keys go from `zoom`, which may lie between two steps: the
+// nearest step above or below it; none past the last or the first.
+std::optional<int> stepAbove(Zoom zoom);
+std::optional<int> stepBelow(Zoom zoom);
+
+// The step `zoom` is; none for a zoom between the steps.
+std::optional<int> stepOf(Zoom zoom);
 
 // The view's length of `length` picture pixels. Rounded up, so that the last
 // picture column or row keeps at least part of a device pixel.

@@ -32,15 +32,16 @@ xdotool key --clearmodifiers Return
 
 await_window
 
-# At 1/4 the picture takes 1500x1000 device pixels, and with the menu bar the
-# window fits the screen; at 1/3 it would be 2000 wide.
-await 1500 windowWidth
-# The menu bar comes after the picture, and the window grows by its height.
-hasMenu() { eval "$(xdotool getwindowgeometry --shell "$window")" && [ "$HEIGHT" -gt 1000 ] && echo yes; }
-await yes hasMenu
+# The picture is shrunk until the whole window fills the screen's height:
+# at zoom c/4000, c being the canvas's height, the window is ceil(1.5 c)
+# wide, and with the menu bar, which comes after the picture, 1080 high.
+windowHeight() { windowSize | cut -dx -f2; }
+await $screenHeight windowHeight
 eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - 1000))
-[ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
+canvas=$((2 * WIDTH / 3))
+menu=$((HEIGHT - canvas))
+[ "$menu" -gt 0 ] && [ "$menu" -lt 100 ] || fail "no menu bar above the picture (window ${WIDTH}x$HEIGHT)"
+[ "$WIDTH" -eq $(((3 * canvas + 1) / 2)) ] || fail "window ${WIDTH}x$HEIGHT is not the fitted picture's"
 fittedSize=${WIDTH}x$HEIGHT
 
 # xwininfo's corners include any frame: all of it must lie on the screen.
@@ -54,7 +55,9 @@ h=$(sed -n 's/.*Height: *//p' <<<"$info")
 
 xdotool windowfocus --sync "$window"
 
-# A stroke on the shrunken view paints at floor(position * 4) in the picture.
+# A stroke on the shrunken view paints at floor(position * 4000 / c) in the
+# picture.
+pictureAt() { echo $(($1 * height / canvas)),$(($2 * height / canvas)); }
 at 40 30
 xdotool mousedown 1
 sleep 0.1
@@ -63,8 +66,8 @@ at 300 200
 xdotool mouseup 1
 sleep 0.2
 
-"$cli" original.bmp --block 10 --mosaic-at 160,120 --mosaic-at 520,380 --mosaic-at 1200,800 \
-    -o expected.bmp
+"$cli" original.bmp --block 10 --mosaic-at "$(pictureAt 40 30)" --mosaic-at "$(pictureAt 130 95)" \
+    --mosaic-at "$(pictureAt 300 200)" -o expected.bmp
 cmp -s original.bmp expected.bmp && fail "the stroke changed nothing"
 
 xdotool key --clearmodifiers ctrl+s

@@ -46,9 +46,9 @@ TEST_F(OpenImageTest, FitsWindowAndCanvasToThePicture) {
 }
 
 // A window of the picture's size would reach past the screen, menus and all:
-// after the message the picture is shown at the largest zoom step at which
-// the whole window fits the available area, centred there.
-TEST_F(OpenImageTest, PictureLargerThanTheDesktopWarnsThenOpensAtTheLargestStepThatFits) {
+// after the message the picture is shown as large as the whole window lets
+// it on the available area, centred there.
+TEST_F(OpenImageTest, PictureLargerThanTheDesktopWarnsThenOpensFillingTheAvailableArea) {
     const std::string path = folder.file("wide.bmp");
     writeBmp(path, 23, 10, positionColour);
     platform.desktop = {20, 40};
@@ -59,29 +59,42 @@ TEST_F(OpenImageTest, PictureLargerThanTheDesktopWarnsThenOpensAtTheLargestStepT
     shell.redrawCanvas();
 
     EXPECT_EQ(platform.errors, std::vector<std::string>{"Can't fit to desktop"});
-    // At 2/3 the picture takes 16 x 7 device pixels, the window 18 x 19.
-    EXPECT_EQ(shell.view.zoom(), (Zoom{2, 3}));
-    EXPECT_EQ(platform.canvasWidth, 16);
-    EXPECT_EQ(platform.canvasHeight, 7);
-    EXPECT_EQ(platform.windowX, 1);
-    EXPECT_EQ(platform.windowY, 5 + (35 - 19) / 2);
-    EXPECT_EQ(platform.shownView.zoom, (Zoom{2, 3}));
-    EXPECT_EQ(platform.shownView.contentWidth, 16);
+    // 18 x 23 of room: at 18/23 the picture takes 18 x 8 device pixels, the
+    // window 20 x 20.
+    EXPECT_EQ(shell.view.zoom(), (Zoom{18, 23}));
+    EXPECT_EQ(platform.canvasWidth, 18);
+    EXPECT_EQ(platform.canvasHeight, 8);
+    EXPECT_EQ(platform.windowX, 0);
+    EXPECT_EQ(platform.windowY, 5 + (35 - 20) / 2);
+    EXPECT_EQ(platform.shownView.zoom, (Zoom{18, 23}));
+    EXPECT_EQ(platform.shownView.contentWidth, 18);
     EXPECT_EQ(shell.canvas.width(), 23) << "the canvas keeps the picture's pixels";
     EXPECT_EQ(canvasColourAt(shell.canvas, 22, 9), positionColour(22, 9));
     EXPECT_EQ(shell.state.currentPath, path) << "Save must still write over the file";
 
-    // A picture that fits the desktop opens at zoom 1 as ever, even where its
-    // window is larger than the available area.
+    // A picture that fits the desktop, but whose window with its chrome is
+    // larger than the available area, is fitted too, without the message:
+    // 23/40 fills the height.
     const std::string fitting = folder.file("fitting.bmp");
     writeBmp(fitting, 20, 40, positionColour);
     openImageFile(shell, fitting);
     EXPECT_EQ(platform.errors.size(), 1u);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{23, 40}));
+    EXPECT_EQ(platform.canvasWidth, 12);
+    EXPECT_EQ(platform.canvasHeight, 23);
+    EXPECT_EQ(platform.windowX, (20 - 14) / 2);
+    EXPECT_EQ(platform.windowY, 5);
+    EXPECT_EQ(shell.state.currentPath, fitting);
+
+    // One whose whole window fits opens at zoom 1, placed as ever.
+    const std::string small = folder.file("small.bmp");
+    writeBmp(small, 16, 20, positionColour);
+    openImageFile(shell, small);
     EXPECT_EQ(shell.view.zoom(), (Zoom{1, 1}));
-    EXPECT_EQ(platform.canvasWidth, 20);
-    EXPECT_EQ(platform.canvasHeight, 40);
-    EXPECT_EQ(platform.windowX, 0);
-    EXPECT_EQ(platform.windowY, 0);
+    EXPECT_EQ(platform.canvasWidth, 16);
+    EXPECT_EQ(platform.canvasHeight, 20);
+    EXPECT_EQ(platform.windowX, (20 - 16) / 2);
+    EXPECT_EQ(platform.windowY, (40 - 20) / 2);
 }
 
 // A failed open shows its message and nothing else changes: the earlier

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "app/commands/brush_commands.h"
@@ -97,6 +98,98 @@ TEST_F(ViewCommandsTest, ZoomedPastTheScreenTheViewScrollsAndPans) {
     EXPECT_EQ(shell.view.scrollX, 0);
 }
 
+// Zoomed from a fit with the pointer over the picture, by the keys or by the
+// wheel with Ctrl, the picture point under the pointer stays under it on
+// the screen, to within half a device pixel, also where the window moves.
+TEST_F(ViewCommandsTest, ZoomKeepsThePicturePointUnderThePointer) {
+    platform.desktop = {400, 300};
+    platform.available = {0, 0, 400, 300};
+    platform.chrome = {0, 20, 10};
+    openPicture(900, 700);
+    ASSERT_EQ(shell.view.zoom(), (Zoom{2, 5}));  // 360 x 280, the window at x 20
+    struct Step {
+        int x, y;
+        int notches;  // none: the zoom key, in or out by `in`
+        bool in;
+        Zoom expected;
+    };
+    const Step steps[] = {
+        {100, 50, 0, true, {1, 2}},    // the window moves 20 left and grows
+        {200, 100, 1, true, {2, 3}},   {50, 200, 2, true, {2, 1}},
+        {20, 150, 0, false, {1, 1}},   {120, 260, -1, false, {2, 3}},
+        {50, 40, -1, false, {1, 2}},   {389, 269, 2, true, {1, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.x) + "," + std::to_string(step.y));
+        input(CanvasEventKind::MouseMove, step.x, step.y);
+        const Zoom from = shell.view.zoom();
+        const int screenX = platform.windowX + step.x, screenY = platform.windowY + step.y;
+        // The picture point at the middle of the device pixel under the pointer.
+        auto pointAt = [](int device, int scroll, Zoom zoom) {
+            return (device + scroll + 0.5) * zoom.denominator / zoom.numerator;
+        };
+        const double x = pointAt(step.x, shell.view.scrollX, from);
+        const double y = pointAt(step.y, shell.view.scrollY, from);
+        if (step.notches)
+            zoomByWheel(shell, step.notches, ViewPoint{step.x, step.y});
+        else
+            command(step.in ? CmdZoomIn : CmdZoomOut);
+        const Zoom zoom = shell.view.zoom();
+        ASSERT_EQ(zoom, step.expected);
+        const double tolerance = 0.5 * zoom.denominator / zoom.numerator + 1e-9;
+        EXPECT_NEAR(pointAt(screenX - platform.windowX, shell.view.scrollX, zoom), x, tolerance);
+        EXPECT_NEAR(pointAt(screenY - platform.windowY, shell.view.scrollY, zoom), y, tolerance);
+        EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+    }
+    // Off the picture the view's centre stays put, as without a pointer.
+    input(CanvasEventKind::MouseLeave, -1, -1);
+    auto centreX = [this] {
+        const Zoom zoom = shell.view.zoom();
+        return (shell.view.scrollX + shell.view.viewportWidth / 2.0) * zoom.denominator /
+               zoom.numerator;
+    };
+    const double centre = centreX();
+    command(CmdZoomIn);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{2, 1}));
+    EXPECT_NEAR(centreX(), centre, 0.5);
+    zoomByWheel(shell, -1, std::nullopt);
+    EXPECT_EQ(shell.view.zoom(), (Zoom{1, 1}));
+    EXPECT_NEAR(centreX(), centre, 1.0);
+}
+
+// The arrows scroll by a line, a twentieth of the viewport, Page Up and Page
+// Down by a viewport less a line, Home and End to the corners; never past
+// the picture, and not at all in a view the window shows whole.
+TEST_F(ViewCommandsTest, ScrollKeysMoveAViewLargerThanTheWindow) {
+    platform.desktop = {400, 300};
+    platform.available = {0, 0, 400, 300};
+    platform.chrome = {0, 20, 10};
+    openPicture(200, 100);
+    int shows = platform.canvasShows;
+    for (int id : {CmdScrollRight, CmdScrollDown, CmdScrollPageDown, CmdScrollEnd}) command(id);
+    EXPECT_EQ(platform.canvasShows, shows) << "the whole picture is in view";
+    zoomTo({4, 1});  // 800 x 400 in a viewport of 390 x 270
+    struct Case {
+        int command;
+        int scrollX, scrollY;
+    };
+    const Case cases[] = {
+        {CmdScrollHome, 0, 0},       {CmdScrollRight, 19, 0},     {CmdScrollDown, 19, 13},   {CmdScrollPageDown, 19, 130},
+        {CmdScrollPageUp, 19, 0},    {CmdScrollEnd, 410, 130},  {CmdScrollRight, 410, 130},
+        {CmdScrollLeft, 391, 130},   {CmdScrollHome, 0, 0},     {CmdScrollUp, 0, 0},
+        {CmdScrollPageDown, 0, 130},
+    };
+    for (const Case& c : cases) {
+        shows = platform.canvasShows;
+        const bool moves = c.scrollX != shell.view.scrollX || c.scrollY != shell.view.scrollY;
+        command(c.command);
+        EXPECT_EQ(shell.view.scrollX, c.scrollX) << "command " << c.command;
+        EXPECT_EQ(shell.view.scrollY, c.scrollY) << "command " << c.command;
+        EXPECT_EQ(platform.canvasShows, shows + (moves ? 1 : 0));
+        EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+    }
+}
+
 // floor(position / zoom) in device pixels, through the scroll; a stroke paints
 // the same pixels at every zoom as at 1 at the mapped points.
 TEST_F(ViewCommandsTest, StrokeAtAnyZoomPaintsWhatItPaintsAtOneAtTheMappedPoints) {
@@ -180,7 +273,7 @@ TEST_F(ViewCommandsTest, OnlyAViewShownWholeIsMadeWithTheBuffer) {
     platform.available = {0, 0, 400, 300};
     platform.chrome = {0, 20, 10};
     openPicture(1000, 500);
-    ASSERT_EQ(shell.view.zoom(), (Zoom{1, 3}));
+    ASSERT_EQ(shell.view.zoom(), (Zoom{2, 5}));  // 400 of room across
     EXPECT_NE(shell.canvas.keptView(shell.view.zoom()), nullptr);
     command(CmdZoomIn);  // 1/2: 500 x 250 in a room of 400 x 280
     ASSERT_LT(shell.view.viewportWidth, shell.canvasView().contentWidth);

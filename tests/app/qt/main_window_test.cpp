@@ -469,7 +469,7 @@ void MainWindowTest::zoomKeysResizeTheWindowAndLeaveTheMenuBarAlone() {
 }
 
 // The mend for pictures larger than the screen: after the message the window
-// opens at the largest step at which all of it lies on the available area,
+// opens at the largest zoom at which all of it lies on the available area,
 // and the brush paints at floor(position / zoom).
 void MainWindowTest::pictureLargerThanTheScreenOpensFittedAndPaintsAtMappedPoints() {
     startWindow();
@@ -479,7 +479,10 @@ void MainWindowTest::pictureLargerThanTheScreenOpensFittedAndPaintsAtMappedPoint
     window_->action(CmdOpen)->trigger();
     QCOMPARE(window_->errors, std::vector<std::string>{"Can't fit to desktop"});
     const Zoom zoom = window_->shell().view.zoom();
-    QCOMPARE(zoom, (Zoom{2, 3}));
+    // The width decides, and the picture fills all the width there is.
+    const int room = window_->availableArea().width - window_->windowChrome().width;
+    QCOMPARE(zoom, reducedZoom(room, width));
+    QCOMPARE(zoomedLength(width, zoom), room);
     QVERIFY(window_->screen()->availableGeometry().contains(window_->frameGeometry()));
     ImageCanvas* canvas = window_->canvas();
     QCOMPARE(deviceSizeOf(canvas),

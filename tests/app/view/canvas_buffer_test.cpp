@@ -109,6 +109,23 @@ TEST(CanvasBufferTest, AViewKeptWhileDrawingShowsWhatRenderingTheBufferShows) {
     }
 }
 
+// The same at zooms between the steps, as fitting a photo to the screen
+// gives.
+TEST(CanvasBufferTest, AViewKeptAtAnyZoomShowsWhatRenderingTheBufferShows) {
+    const Image picture = noisePicture(1203, 901, 24);
+    CanvasBuffer plain(1203, 901);
+    plain.drawPicture(picture, {0, 0, 1203, 901});
+    for (const Zoom zoom : {Zoom{5, 7}, Zoom{1, 5}, Zoom{169, 756}, Zoom{900, 901}}) {
+        SCOPED_TRACE(std::to_string(zoom.numerator) + "/" + std::to_string(zoom.denominator));
+        CanvasBuffer kept(1203, 901);
+        ASSERT_TRUE(kept.drawPictureKeepingView(picture, zoom));
+        ASSERT_TRUE(kept.pixels().pixels == plain.pixels().pixels);
+        const CanvasView view = wholeViewAt(zoom, kept);
+        const PixelRect all{0, 0, view.contentWidth, view.contentHeight};
+        ASSERT_EQ(shown(kept, view, all), shown(plain, view, all));
+    }
+}
+
 TEST(CanvasBufferTest, AnyChangeToThePixelsDropsTheKeptView) {
     const Image picture = noisePicture(64, 48, 24);
     const Zoom quarter{1, 4};

@@ -90,16 +90,20 @@ TEST(CanvasViewTest, ReducedViewsAverageByCoveredArea) {
     EXPECT_EQ(twoThirds[2], word(rgb(90, 30, 255)));
 }
 
-// Every reduced step, the whole blocks of 1/2 ... 1/16 included, gives the
-// area average by its definition, rounded to nearest, on a picture whose
-// edges cut blocks short.
+// Every reduced step, the whole blocks of 1/2 ... 1/16 included, and zooms
+// between the steps such as a fit gives, of small and of large
+// denominators, give the area average by its definition, rounded to
+// nearest, on a picture whose edges cut blocks short.
 TEST(CanvasViewTest, ReducedViewsEqualAPlainAreaAverage) {
     std::mt19937 random(7);
     std::vector<Color> colours(53 * 38);
     for (Color& c : colours) c = rgb(int(random() % 256), int(random() % 256), int(random() % 256));
     const CanvasBuffer canvas =
         bufferOf(53, 38, [&](int x, int y) { return colours[std::size_t(y * 53 + x)]; });
-    for (const Zoom zoom : kZoomSteps) {
+    std::vector<Zoom> zooms(kZoomSteps.begin(), kZoomSteps.end());
+    zooms.insert(zooms.end(), {{5, 7}, {1, 5}, {16, 17}, {1, 17}, {25, 108}, {169, 756},
+                               {479, 2000}, {1030, 1031}});
+    for (const Zoom zoom : zooms) {
         if (zoom.numerator >= zoom.denominator) continue;
         const CanvasView view = viewAt(zoom, canvas);
         const PixelRect area{0, 0, view.contentWidth + 1, view.contentHeight + 1};
@@ -112,10 +116,10 @@ TEST(CanvasViewTest, ReducedViewsEqualAPlainAreaAverage) {
         };
         for (int dy = 0; dy < area.bottom; ++dy)
             for (int dx = 0; dx < area.right; ++dx) {
-                int total = 0, red = 0, green = 0, blue = 0;
+                std::int64_t total = 0, red = 0, green = 0, blue = 0;
                 for (int y = 0; y < 38; ++y)
                     for (int x = 0; x < 53; ++x) {
-                        const int weight = overlap(dx, x) * overlap(dy, y);
+                        const std::int64_t weight = std::int64_t(overlap(dx, x)) * overlap(dy, y);
                         const Color c = colours[std::size_t(y * 53 + x)];
                         total += weight;
                         red += weight * int(redOf(c));
@@ -124,8 +128,9 @@ TEST(CanvasViewTest, ReducedViewsEqualAPlainAreaAverage) {
                     }
                 const std::uint32_t expected =
                     total == 0 ? 0xFFFFFFFFu
-                               : word(rgb((red + total / 2) / total, (green + total / 2) / total,
-                                          (blue + total / 2) / total));
+                               : word(rgb(int((red + total / 2) / total),
+                                          int((green + total / 2) / total),
+                                          int((blue + total / 2) / total)));
                 ASSERT_EQ(shown[std::size_t(dy * area.right + dx)], expected)
                     << zoom.numerator << "/" << zoom.denominator << " at " << dx << "," << dy;
             }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace tessary {
 namespace {
 
@@ -13,6 +16,32 @@ TEST(ZoomTest, StepsRiseFromOneSixteenthToEightWithOneAmongThem) {
         EXPECT_LT(kZoomSteps[i - 1].numerator * kZoomSteps[i].denominator,
                   kZoomSteps[i].numerator * kZoomSteps[i - 1].denominator)
             << i;
+}
+
+// From a zoom between two steps, as a fit gives, the zoom keys go to the
+// steps on either side; from a step, to the next ones.
+TEST(ZoomTest, ZoomKeysGoToTheNeighbouringSteps) {
+    struct Case {
+        Zoom zoom;
+        std::optional<Zoom> above, below;
+    };
+    const Case cases[] = {
+        {{169, 756}, Zoom{1, 4}, Zoom{1, 6}},  {{103, 108}, Zoom{1, 1}, Zoom{2, 3}},
+        {{1, 1}, Zoom{2, 1}, Zoom{2, 3}},      {{1, 5}, Zoom{1, 4}, Zoom{1, 6}},
+        {{8, 1}, std::nullopt, Zoom{6, 1}},    {{1, 16}, Zoom{1, 8}, std::nullopt},
+        {{479, 8000}, Zoom{1, 16}, std::nullopt},
+    };
+    auto zoomOf = [](std::optional<int> step) {
+        return step ? std::optional<Zoom>(kZoomSteps[std::size_t(*step)]) : std::nullopt;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.zoom.numerator) + "/" + std::to_string(c.zoom.denominator));
+        EXPECT_EQ(zoomOf(stepAbove(c.zoom)), c.above);
+        EXPECT_EQ(zoomOf(stepBelow(c.zoom)), c.below);
+    }
+    EXPECT_EQ(reducedZoom(676, 3024), (Zoom{169, 756}));
+    EXPECT_EQ(stepOf({2, 3}), std::optional<int>(kActualSizeStep - 1));
+    EXPECT_EQ(stepOf({4, 6}), std::nullopt) << "steps are in lowest terms";
 }
 
 // floor(position / zoom), in device pixels, also left of and above the
