@@ -255,7 +255,8 @@ void MainWindowTest::openingFitsTheWindowBelowTheMenuBarPixelForPixel() {
     QCOMPARE(qRound(canvas->width() * ratio), 300);
     QCOMPARE(qRound(canvas->height() * ratio), 200);
     QCOMPARE(window_->height(), window_->menuBar()->height() + canvas->height());
-    QCOMPARE(window_->width(), canvas->width());
+    // As wide as the canvas, or as the menu bar where that is wider.
+    QCOMPARE(window_->width(), std::max(canvas->width(), window_->menuBar()->sizeHint().width()));
     // One picture pixel is one device pixel on screen.
     const QImage shown = canvas->grab().toImage();
     QCOMPARE(shown.size(), QSize(300, 200));

@@ -8,6 +8,7 @@
 #include "tests/app/qt/menu_bar_test.h"
 #include "tests/app/qt/picture_clipboard_test.h"
 #include "tests/app/qt/saving_test.h"
+#include "tests/app/qt/view_test.h"
 
 // Runs without a screen unless one is asked for.
 int main(int argc, char** argv) {
@@ -22,11 +23,13 @@ int main(int argc, char** argv) {
     tessary::MenuBarTest menuBar;
     tessary::SavingTest saving;
     tessary::PictureClipboardTest clipboard;
+    tessary::ViewTest view;
     int failures = QTest::qExec(&window, argc, argv);
     failures += QTest::qExec(&editing, argc, argv);
     failures += QTest::qExec(&find, argc, argv);
     failures += QTest::qExec(&menuBar, argc, argv);
     failures += QTest::qExec(&saving, argc, argv);
     failures += QTest::qExec(&clipboard, argc, argv);
+    failures += QTest::qExec(&view, argc, argv);
     return failures;
 }
