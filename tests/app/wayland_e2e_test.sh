@@ -210,13 +210,17 @@ for scale in 1 2 1.5; do
     # height is the menu bar.
     menu=$(python3 -c "print($sh - round($sw * $height / $width))")
     [ "$menu" -gt 0 ] || fail "scale $scale: no menu bar above the picture (window ${sw}x$sh)"
+    # At a zoom that is no whole fraction, the canvas's logical size rounds
+    # up from its device pixels in each direction: the menu bar's height is
+    # known to within a logical pixel, and the points aim at its middle.
+    menuMiddle=$(python3 -c "print($sh - $sw * $height / $width)")
     # Points of the window whose picture points sit in the middle of a brush
     # block, so that a rounding of the view's scale can't move them to another.
     points=()
     for p in "155 105" "415 305" "965 655"; do
         read -r px py <<<"$p"
         lx=$(python3 -c "print($sx + $px * $sw / $width)")
-        ly=$(python3 -c "print($sy + $menu + $py * $sw / $width)")
+        ly=$(python3 -c "print($sy + $menuMiddle + $py * $sw / $width)")
         points+=("$lx $ly")
     done
     mouse_do move $(python3 -c "print($sx + 5, $sy + $menu + 5)")
