@@ -130,6 +130,72 @@ TEST(PaletteQuantizerTest, AlphaIsLearnedFromThirtyTwoBitsOnly) {
         EXPECT_GT(flat->palette[std::size_t(indexAt(row, x, 8))].a, 223) << x;
 }
 
+// A picture of no more colours than entries keeps each pixel's colour and
+// alpha, however its rows begin: with the colour that ended the row before,
+// or with transparent black, which is all zero bytes, even as the very first
+// pixel. The entries no pixel uses are opaque, so that a saved palette asks
+// for no transparency.
+TEST(PaletteQuantizerTest, FewColoursWithAlphaKeepEveryPixelsOwnEntry) {
+    const Bgra red{0, 0, 255, 255}, clear{0, 0, 0, 0}, halfBlue{255, 0, 0, 128},
+        green{0, 200, 0, 255};
+    const struct {
+        const char* name;
+        std::vector<std::vector<Bgra>> rows;  // stored rows, first stored first
+    } cases[] = {
+        {"a row begins with transparent black, after red of the same green",
+         {{red, clear, halfBlue}, {clear, red, red}, {clear, clear, green}}},
+        {"a row begins with the colour the row before ended with",
+         {{green, red, halfBlue}, {halfBlue, halfBlue, clear}, {clear, green, red}}},
+        {"the picture's only transparent black is its first pixel",
+         {{clear, red, green}, {green, green, red}}},
+    };
+    for (const auto& c : cases)
+        for (int depth : {2, 4, 8}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << depth << " bits");
+            const int width = int(c.rows[0].size()), height = int(c.rows.size());
+            std::vector<std::uint8_t> pixels;
+            for (const auto& row : c.rows)
+                for (const Bgra& p : row) pixels.insert(pixels.end(), {p.b, p.g, p.r, p.a});
+            QuantizerHandle q(
+                createQuantizer(pixels.data(), width, height, 32, width * 4, depth, 7));
+            ASSERT_TRUE(q);
+            std::vector<bool> used(q->palette.size());
+            for (int r = 0; r < height; ++r) {
+                const std::uint8_t* row = quantizeRow(q.get(), r);
+                for (int x = 0; x < width; ++x) {
+                    const int index = indexAt(row, x, depth);
+                    used[std::size_t(index)] = true;
+                    EXPECT_EQ(q->palette[std::size_t(index)],
+                              c.rows[std::size_t(r)][std::size_t(x)])
+                        << "stored row " << r << " x " << x;
+                }
+            }
+            for (std::size_t i = 0; i < used.size(); ++i) {
+                if (used[i]) continue;
+                EXPECT_EQ(q->palette[i], (Bgra{0, 0, 0, 255})) << "entry " << i;
+            }
+        }
+}
+
+// At one bit a picture of many colours is black and white by luma alone:
+// how see-through a pixel is plays no part.
+TEST(PaletteQuantizerTest, OneBitIgnoresAlpha) {
+    Image image = gradient(40, 4, 32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 40; ++x) image.row(y)[x * 4 + 3] = std::uint8_t(y * 85);
+    auto q = quantize(image, 1);
+    ASSERT_TRUE(q);
+    for (int r = 0; r < 4; ++r) {
+        const std::uint8_t* row = quantizeRow(q.get(), r);
+        for (int x = 0; x < 40; ++x) {
+            const Color c = pixelAt(image, x, 3 - r);
+            const double luma = 0.2126 * redOf(c) + 0.7152 * greenOf(c) + 0.0722 * blueOf(c);
+            EXPECT_EQ(indexAt(row, x, 1), luma > 160 ? 1 : 0)
+                << "stored row " << r << " x " << x;
+        }
+    }
+}
+
 TEST(PaletteQuantizerTest, RefusesWhatItCannotQuantize) {
     Image image = patterned(4, 4, 24, 8);
     for (int depth : {0, 3, 16}) EXPECT_FALSE(quantize(image, depth)) << depth;
