@@ -1,13 +1,9 @@
 #include "tools/hide_boxes.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <vector>
 
+#include "tests/memory_ceiling.h"
 #include "tests/tools/tool_test_support.h"
 #include "tools/erase_fill.h"
 #include "tools/rect_operations.h"
@@ -61,45 +57,23 @@ TEST(HideBoxesTest, AnIconIsLeftAloneWithNothingUnhidden) {
     EXPECT_EQ(icon.pixels, before);
 }
 
-// AddressSanitizer's reserved address space, or an emulator's, rules out a
-// memory ceiling.
-#if defined(__SANITIZE_ADDRESS__) || defined(TESSARY_EMULATED)
-#define TESSARY_NO_MEMORY_CEILING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TESSARY_NO_MEMORY_CEILING 1
-#endif
-#endif
-
 // A mosaic that can't get its memory must say so: a box it left as it was
 // would otherwise be taken for hidden. The cover after it still works.
 TEST(HideBoxesTest, AMosaicWithoutMemoryIsReportedUnhidden) {
-#ifdef TESSARY_NO_MEMORY_CEILING
-    GTEST_SKIP() << "no memory ceiling can be set under a sanitizer or an emulator";
-#else
+    if (!test::kMemoryCeilingWorks)
+        GTEST_SKIP() << "no memory ceiling can be set under a sanitizer or an emulator";
     Image large = *createImage(3000, 3000, 24);
     const std::vector<PixelRect> boxes{{0, 0, 3000, 3000}, {0, 0, 8, 8}};
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        const rlim_t ceiling = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (8u << 20);
-        const rlimit limit{ceiling, ceiling};
-        if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-        const HiddenBoxes done = hideBoxes(large, boxes, BoxHiding::FaceMosaic);
-        const bool reported = done.unhidden == std::vector<PixelRect>{boxes[0]} &&
-                              done.hidden == std::vector<PixelRect>{boxes[1]};
-        _exit(reported ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-#endif
+    EXPECT_EQ(test::underMemoryCeiling(8 << 20,
+                                       [&] {
+                                           const HiddenBoxes done =
+                                               hideBoxes(large, boxes, BoxHiding::FaceMosaic);
+                                           return done.unhidden == std::vector{boxes[0]} &&
+                                                          done.hidden == std::vector{boxes[1]}
+                                                      ? 0
+                                                      : 1;
+                                       }),
+              0);
 }
 
 }  // namespace

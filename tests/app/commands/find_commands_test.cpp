@@ -12,6 +12,7 @@
 #include "app/commands/context_menu.h"
 #include "app/commands/event_dispatch.h"
 #include "tests/app/shell/fake_platform.h"
+#include "tests/memory_ceiling.h"
 #include "tools/rect_operations.h"
 
 namespace tessary {
@@ -219,6 +220,34 @@ TEST_F(FindCommandsTest, EnterHidesExactlyTheSelectedBoxesAsOneStep) {
         dispatchEvent(fake.shell, AppEvent::menu(CmdRedo));
         EXPECT_EQ(bytesOf(fake.shell), hidden);
     }
+}
+
+// A face the mosaic couldn't hide for lack of memory stays outlined and
+// selected, with a message, so that nobody takes it for hidden; the box
+// hidden beside it stays hidden.
+TEST_F(FindCommandsTest, ABoxLeftUnhiddenForLackOfMemoryStaysShownWithAMessage) {
+    if (!test::kMemoryCeilingWorks)
+        GTEST_SKIP() << "no memory ceiling can be set under a sanitizer or an emulator";
+    fake.shell.state.images.put(workImage, *createImage(3000, 3000, 24));
+    const PixelRect large{0, 0, 3000, 3000}, small{0, 0, 8, 8};
+    finder->answer.boxes = {large, small};
+    findFaces();
+    // Room for the history's copy of both boxes, not for the mosaic's too.
+    EXPECT_EQ(test::underMemoryCeiling(45 << 20,
+                                       [&] {
+                                           hideFoundCommand(fake.shell);
+                                           const FindState& find = fake.shell.find;
+                                           const bool shown = find.boxes.size() == 1 &&
+                                                              find.boxes[0].area == large &&
+                                                              find.boxes[0].selected;
+                                           const bool told =
+                                               fake.platform.errors ==
+                                               std::vector<std::string>{
+                                                   "not enough memory to hide 1 box"};
+                                           const bool undoable = fake.shell.history.canUndo();
+                                           return shown && told && undoable ? 0 : 1;
+                                       }),
+              0);
 }
 
 TEST_F(FindCommandsTest, EscapeLeavesTheModeAndChangesNothing) {
