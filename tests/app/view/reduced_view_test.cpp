@@ -46,7 +46,8 @@ std::uint32_t areaAverage(const Image& picture, Zoom zoom, int dx, int dy) {
     return 0xFF000000u | mean(2) << 16 | mean(1) << 8 | mean(0);
 }
 
-// Any zoom below 1, not only the window's steps, and any block of device
+// Any zoom below 1, the window's steps and those that fit a picture to the
+// screen, with small denominators and large ones, and any block of device
 // pixels, rendered into a target wider than the block, of any picture and
 // of a nearly white one, whose sums are the largest: every pixel is the
 // area average, and the target's words beside the block stay as they were.
@@ -58,6 +59,9 @@ TEST(ReducedColumnsTest, AnyBlockAtAnyReductionIsTheAreaAverage) {
         {"a fifth", {1, 5}},           {"a seventh", {1, 7}},     {"a twelfth", {1, 12}},
         {"three quarters", {3, 4}},    {"two fifths", {2, 5}},    {"three eighths", {3, 8}},
         {"five sixteenths", {5, 16}},  {"seven eighths", {7, 8}}, {"a sixteenth", {1, 16}},
+        // Fitting to the screen gives the room over the picture's length.
+        {"18/23", {18, 23}},           {"23/40", {23, 40}},       {"1203/4000", {1203, 4000}},
+        {"1/300", {1, 300}},           {"7/32767", {7, 32767}},   {"32766/32767", {32766, 32767}},
     };
     const Image pictures[] = {randomPicture(61, 43, 256), randomPicture(61, 43, 2)};
     constexpr std::uint32_t kUntouched = 0x12345678u;
@@ -88,6 +92,25 @@ TEST(ReducedColumnsTest, AnyBlockAtAnyReductionIsTheAreaAverage) {
                 }
             }
         }
+}
+
+// At a large denominator a device pixel whole on the picture holds the most
+// canvas pixels with the most weight: the sums are at their largest, and a
+// nearly white picture brings them close to the most its bytes can give.
+TEST(ReducedColumnsTest, WholeDevicePixelsOfLargeDenominatorsAreExact) {
+    const Image picture = randomPicture(601, 601, 2);
+    for (const Zoom zoom : {Zoom{1, 300}, Zoom{301, 600}, Zoom{1203, 4000}, Zoom{2, 601}}) {
+        SCOPED_TRACE(testing::Message() << zoom.numerator << "/" << zoom.denominator);
+        const int width = zoomedLength(picture.width, zoom);
+        const int height = zoomedLength(picture.height, zoom);
+        const ReducedColumns columns(picture.width, zoom, 0, width);
+        std::vector<std::uint32_t> target(std::size_t(width * height));
+        columns.render(picture, 0, height, target.data(), width);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(target[std::size_t(y * width + x)], areaAverage(picture, zoom, x, y))
+                    << "device pixel " << x << "," << y;
+    }
 }
 
 }  // namespace
