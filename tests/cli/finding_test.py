@@ -9,7 +9,8 @@ by Debian, as a user would before sharing them:
   amount among them, must be left;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
-  changes pixels only inside those boxes;
+  changes pixels only inside those boxes; a collage of them gives the same
+  boxes on one, two and four processors;
 - nothing to find, no language data, a large picture, a bad pattern;
 - patterns built to crash or stall a backtracking matcher, on a long line.
 
@@ -277,6 +278,41 @@ def test_faces_at_the_edge(cli, scratch):
               f"cut by the {side} edge: {len(boxes)} boxes for {len(faces[photo])} faces")
 
 
+def test_faces_whatever_the_processors(cli, scratch):
+    """A collage of dlib's group photos, 3600 pixels wide, whose faces lie
+    across wherever a search split among processors could cut it: the same
+    boxes on one processor as on two and on four, so that a batch's outputs
+    don't depend on its -j or the machine's size."""
+    photos = sorted(glob.glob("/usr/share/doc/libdlib*/examples/faces/2*.jpg"))
+    allowed = sorted(os.sched_getaffinity(0))
+    if not photos or len(allowed) < 2:
+        print("skipped the faces on several processors: "
+              + ("one processor only" if photos else "dlib's example photos are not installed"))
+        return
+    collage = Image.new("RGB", (3600, 2400), (128, 128, 128))
+    x = y = row = 0
+    for path in photos * 4:
+        photo = Image.open(path).convert("RGB")
+        if x + photo.width > collage.width:
+            x, y, row = 0, y + row, 0
+        if y + photo.height > collage.height:
+            break
+        collage.paste(photo, (x, y))
+        x, row = x + photo.width, max(row, photo.height)
+    path = os.path.join(scratch, "collage.png")
+    collage.save(path)
+    listings = {}
+    for count in (1, 2, 4):
+        given = set(allowed[:count])
+        listed = subprocess.run([cli, path, "--list-faces"], capture_output=True, text=True,
+                                timeout=300, preexec_fn=lambda: os.sched_setaffinity(0, given))
+        check(listed.returncode == 0, f"the collage on {count} processors: {listed.stderr}")
+        listings[len(given)] = listed.stdout
+    check(len(set(listings.values())) == 1 and listings[1].count("\n") > 20,
+          "the collage's faces differ with the processors: " +
+          "; ".join(f"{n}: {len(text.splitlines())} boxes" for n, text in listings.items()))
+
+
 def test_nothing_and_bad_input(cli, scratch):
     blank = os.path.join(scratch, "blank.png")
     Image.new("RGB", (640, 480), (200, 210, 220)).save(blank)
@@ -329,6 +365,7 @@ def main():
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)
     test_faces_at_the_edge(cli, scratch)
+    test_faces_whatever_the_processors(cli, scratch)
     if failures:
         print(f"{len(failures)} failures")
         return 1

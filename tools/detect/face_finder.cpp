@@ -20,7 +20,8 @@ namespace {
 // pixels at the searched size. Pictures are searched enlarged twice while
 // that stays within this many pixels (faces down to some 40 pixels), else as
 // they are (a 12-megapixel photo: faces down to some 80 pixels), else
-// reduced to it; the search is split among the processor's cores.
+// reduced to it; the search is split into strips that the processor's
+// cores share.
 constexpr std::int64_t kSearchAtMost = 12'600'000;
 
 // The search is split into strips overlapping by this many plane pixels,
@@ -164,30 +165,59 @@ std::vector<Found> search(const ScaleSearch& loaded, const GrayPlane& plane, int
     return faces;
 }
 
-// The searches of one plane: strips along its longer side, one per core as
-// long as each stays well above the overlap.
-std::vector<std::future<std::vector<Found>>> startSearches(const ScaleSearch& detector,
-                                                          const GrayPlane& plane, int padding,
-                                                          int strips, std::stop_token stop) {
-    const int width = plane.width + 2 * padding, height = plane.height + 2 * padding;
-    const bool across = width >= height;
-    const int length = across ? width : height;
-    strips = std::clamp(std::min(strips, length / (3 * kStripOverlap)), 1, strips);
-    std::vector<std::future<std::vector<Found>>> searches;
-    for (int i = 0; i < strips; ++i) {
-        const int keepFrom = length * i / strips, keepTo = length * (i + 1) / strips;
-        const int from = i ? keepFrom - kStripOverlap : 0;
-        const int to = i + 1 < strips ? keepTo + kStripOverlap : length;
-        const Window window = across ? Window{from, 0, to, height} : Window{0, from, width, to};
-        Window keep = {0, 0, width, height};
-        if (i) (across ? keep.left : keep.top) = keepFrom;
-        if (i + 1 < strips) (across ? keep.right : keep.bottom) = keepTo;
-        searches.push_back(
-            std::async(std::launch::async, search, std::cref(detector), std::cref(plane), padding,
-                       window, keep, stop));
+// A plane is cut into at most this many strips, whatever the threads that
+// search them: the boxes found, which depend on where the strips are cut,
+// are then the same with one thread as with four, in a batch of any width
+// and on a machine of any size.
+constexpr int kStrips = 4;
+
+// The searches of one plane: strips along its longer side, as many as stay
+// well above the overlap, searched `threads` at a time. Each strip's faces
+// are kept in its own place, so that they are taken in strip order however
+// the threads share the strips.
+class PlaneSearch {
+public:
+    PlaneSearch(const ScaleSearch& detector, const GrayPlane& plane, int padding, int strips,
+                int threads, std::stop_token stop) {
+        const int width = plane.width + 2 * padding, height = plane.height + 2 * padding;
+        const bool across = width >= height;
+        const int length = across ? width : height;
+        strips = std::clamp(std::min(strips, length / (3 * kStripOverlap)), 1, strips);
+        std::vector<std::pair<Window, Window>> parts;  // what each strip reads, and keeps
+        for (int i = 0; i < strips; ++i) {
+            const int keepFrom = length * i / strips, keepTo = length * (i + 1) / strips;
+            const int from = i ? keepFrom - kStripOverlap : 0;
+            const int to = i + 1 < strips ? keepTo + kStripOverlap : length;
+            const Window window = across ? Window{from, 0, to, height} : Window{0, from, width, to};
+            Window keep = {0, 0, width, height};
+            if (i) (across ? keep.left : keep.top) = keepFrom;
+            if (i + 1 < strips) (across ? keep.right : keep.bottom) = keepTo;
+            parts.push_back({window, keep});
+        }
+        found_.resize(parts.size());
+        threads = std::clamp(threads, 1, strips);
+        for (int t = 0; t < threads; ++t)
+            running_.push_back(std::async(std::launch::async, [=, this, &detector, &plane] {
+                for (std::size_t i = std::size_t(t); i < parts.size(); i += std::size_t(threads))
+                    found_[i] = search(detector, plane, padding, parts[i].first, parts[i].second,
+                                       stop);
+            }));
     }
-    return searches;
-}
+
+    // The faces of every strip, in strip order, once all are searched.
+    std::vector<Found> faces() {
+        for (auto& one : running_) one.get();
+        std::vector<Found> all;
+        for (const auto& strip : found_) all.insert(all.end(), strip.begin(), strip.end());
+        return all;
+    }
+
+private:
+    std::vector<std::vector<Found>> found_;
+    // Last, so that it goes first: a future of std::async waits for its
+    // thread as it goes, before the places the thread writes to go.
+    std::vector<std::future<void>> running_;
+};
 
 bool sameFace(const FoundBox& a, const FoundBox& b) {
     const double width = std::min(a.box.right, b.box.right) - std::max(a.box.left, b.box.left);
@@ -213,23 +243,21 @@ Findings searchWith(const Image& picture, const ScaleSearch& detector, int threa
         const GrayPlane coarse =
             grayPlaneOf(picture, 1, std::max(1, kCoarseFactor * reduction / enlargement));
         if (stop.stop_requested()) return {{}, kSearchStopped};
-        auto fineSearches = startSearches(detector, fine, kFinePadding, threads, stop);
-        auto coarseSearches =
-            startSearches(detector, coarse, std::min(coarse.width, coarse.height) / 4, 1, stop);
-        auto collect = [&](const GrayPlane& plane,
-                           std::vector<std::future<std::vector<Found>>>& searches) {
+        PlaneSearch fineSearch(detector, fine, kFinePadding, kStrips, threads, stop);
+        PlaneSearch coarseSearch(detector, coarse, std::min(coarse.width, coarse.height) / 4, 1, 1,
+                                 stop);
+        auto collect = [&](const GrayPlane& plane, PlaneSearch& planeSearch) {
             const double scale = double(plane.reduction) / plane.enlargement;
-            for (auto& searched : searches)
-                for (const Found& f : searched.get()) {
-                    const double marginX = (f.right - f.left) * scale / 5;
-                    const double marginY = (f.bottom - f.top) * scale / 5;
-                    search.boxes.push_back({pictureBoxOf(plane, f.left, f.top, f.right, f.bottom,
-                                                         marginX, marginY, picture),
-                                            {}, f.score});
-                }
+            for (const Found& f : planeSearch.faces()) {
+                const double marginX = (f.right - f.left) * scale / 5;
+                const double marginY = (f.bottom - f.top) * scale / 5;
+                search.boxes.push_back({pictureBoxOf(plane, f.left, f.top, f.right, f.bottom,
+                                                     marginX, marginY, picture),
+                                        {}, f.score});
+            }
         };
-        collect(fine, fineSearches);
-        collect(coarse, coarseSearches);
+        collect(fine, fineSearch);
+        collect(coarse, coarseSearch);
         if (stop.stop_requested()) return {{}, kSearchStopped};
         std::sort(search.boxes.begin(), search.boxes.end(),
                   [](const FoundBox& a, const FoundBox& b) { return a.score > b.score; });

@@ -19,8 +19,9 @@ namespace tessary {
 // kSearchStopped, checked between the scales of each strip searched.
 //
 // Thread-safe: each call uses detectors of its own, so calls may run at once
-// on different threads; a call runs its own threads, one per core. The
-// picture must not change while a call reads it.
+// on different threads; a call runs its own threads, one per core up to
+// four. The boxes don't depend on how many threads search. The picture must
+// not change while a call reads it.
 Findings findFaces(const Image& picture, std::stop_token stop = {});
 
 // A detector kept from one search to the next, for a thread that searches
