@@ -111,6 +111,34 @@ void BM_WindowCanvasEventRubberBand(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowCanvasEventRubberBand)->Apply(zoomSteps)->Unit(benchmark::kMillisecond);
 
+// The release of a 1000x1000 rectangle dragged with Erase on a 6000x4000
+// picture at actual size: the history's copy, the fill and the repaint, then
+// Ctrl+Z outside the timing so that every release erases the same pixels.
+void BM_WindowEraseRectangle(benchmark::State& state) {
+    QuietWindow window;
+    if (!showEmpty(window, state)) return;
+    Shell& shell = window.shell();
+    shell.state.images.put(workImage, busyPicture(6000, 4000, 24));
+    shell.canvas.resize(6000, 4000);
+    showAtZoomStep(shell, kActualSizeStep);
+    shell.redrawCanvas();
+    dispatchEvent(shell, AppEvent::menu(CmdRectangleShape));
+    dispatchEvent(shell, AppEvent::menu(CmdEraseArea));
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 20, 20, LeftButton}));
+        dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::MouseMove, 1019, 1019, LeftButton}));
+        state.ResumeTiming();
+        dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonUp, 1019, 1019, 0}));
+        state.PauseTiming();
+        dispatchEvent(shell, AppEvent::menu(CmdUndo));
+        state.ResumeTiming();
+    }
+    shell.state.images = ImageStore();
+}
+BENCHMARK(BM_WindowEraseRectangle)->Unit(benchmark::kMillisecond);
+
 // Ctrl+Z and Ctrl+Y of a 200-square stroke across a 6000x4000 picture in the
 // real window, the repaint included, at the zoom it opens at on a full-HD
 // screen (1/4) and at actual size. Argument: the zoom step.
