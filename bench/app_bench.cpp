@@ -64,7 +64,12 @@ void BM_RenderWholeReducedView(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RenderWholeReducedView)->Args({1, 4})->Args({2, 3})->Args({1, 16})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderWholeReducedView)
+    ->Args({1, 4})
+    ->Args({2, 3})
+    ->Args({1, 16})
+    ->Args({1061, 4000})  // as a full-HD screen fits it
+    ->Unit(benchmark::kMillisecond);
 
 // The same view as an open makes it: rendered while the picture is drawn
 // into the buffer, against the two done one after the other.

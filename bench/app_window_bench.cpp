@@ -2,7 +2,8 @@
 // painted and handed to the window system before the handler returns. Only
 // what the event changed is repainted, so the time should not grow with the
 // picture's size, at any zoom. And opening a large photo to a shown, fitted
-// window beside decoding it alone. Needs an X server of a full-HD screen:
+// window beside decoding it alone; on a full-HD screen both photos open at
+// zooms between the steps. Needs an X server of a full-HD screen:
 //   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/app_window_bench
 #include <algorithm>
 
@@ -170,40 +171,57 @@ void BM_WindowUndoRedoStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowUndoRedoStroke)->Arg(3)->Arg(kActualSizeStep)->Unit(benchmark::kMillisecond);
 
-// A smooth 6000x4000 photo-like picture saved as JPEG once for both below.
-const std::string& photoPath() {
-    static const std::string path = [] {
-        const std::string file =
-            (std::filesystem::temp_directory_path() / "tessary-bench-photo.jpg").string();
-        Image picture = *createImage(6000, 4000, 24);
-        for (int y = 0; y < 4000; ++y) {
-            std::uint8_t* row = picture.row(y);
-            for (int x = 0; x < 6000; ++x) {
-                row[3 * x] = std::uint8_t(128 + 127 * std::sin(x / 210.0 + y / 530.0));
-                row[3 * x + 1] = std::uint8_t(y * 255 / 3999);
-                row[3 * x + 2] = std::uint8_t(128 + 127 * std::cos(x * y / 900000.0));
+// A photo-like picture of width x height saved as JPEG once for the
+// benchmarks below: a smooth 6000x4000, and a phone's 4032x3024 with some of
+// the grain of a phone's sensor, without which it would decode far faster
+// than a photo does.
+std::string photoPath(int width, int height) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("tessary-bench-photo-" + std::to_string(width) + ".jpg"))
+                                 .string();
+    if (std::filesystem::exists(file)) return file;
+    Image picture = *createImage(width, height, 24);
+    const bool grain = width == 4032;
+    std::uint32_t noise = 1;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = picture.row(y);
+        for (int x = 0; x < width; ++x) {
+            const int b = int(128 + 120 * std::sin(x / 210.0 + y / 530.0));
+            const int g = y * 240 / (height - 1) + 8;
+            const int r = int(128 + 120 * std::cos(x * y / 900000.0));
+            int shift[3] = {0, 0, 0};
+            for (int& each : shift) {
+                noise = noise * 1664525u + 1013904223u;
+                each = grain ? int(noise >> 28) - 8 : 0;
             }
+            row[3 * x] = std::uint8_t(b + shift[0]);
+            row[3 * x + 1] = std::uint8_t(g + shift[1]);
+            row[3 * x + 2] = std::uint8_t(r + shift[2]);
         }
-        ImageStore store;
-        store.put(0, std::move(picture));
-        if (!saveImage(store, 0, file, ImageFormat::Jpeg)) std::fprintf(stderr, "can't write %s\n", file.c_str());
-        return file;
-    }();
-    return path;
+    }
+    ImageStore store;
+    store.put(0, std::move(picture));
+    if (!saveImage(store, 0, file, ImageFormat::Jpeg)) std::fprintf(stderr, "can't write %s\n", file.c_str());
+    return file;
 }
 
+void photoSizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Args({6000, 4000})->Args({4032, 3024});
+}
+
+// Arguments: the photo's width and height.
 void BM_DecodePhotoJpeg(benchmark::State& state) {
-    photoPath();
+    const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
     ImageStore store;
     for (auto _ : state) {
-        if (!loadImage(store, 0, photoPath())) state.SkipWithError("can't read the photo");
+        if (!loadImage(store, 0, path)) state.SkipWithError("can't read the photo");
         store.clear(0);
     }
 }
-BENCHMARK(BM_DecodePhotoJpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodePhotoJpeg)->Apply(photoSizes)->Unit(benchmark::kMillisecond);
 
-void openToShownWindow(Shell& shell) {
-    openImageFile(shell, photoPath());
+void openToShownWindow(Shell& shell, const std::string& path) {
+    openImageFile(shell, path);
     shell.redrawCanvas();
     QCoreApplication::processEvents();
 }
@@ -211,34 +229,35 @@ void openToShownWindow(Shell& shell) {
 // The same file to a window fitted to the screen and painted, in a window
 // that has shown it before: as when going through one camera's photos.
 void BM_OpenPhotoToFittedWindow(benchmark::State& state) {
+    const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
     QuietWindow window;
     if (!showEmpty(window, state)) return;
     Shell& shell = window.shell();
-    openToShownWindow(shell);
-    for (auto _ : state) openToShownWindow(shell);
+    openToShownWindow(shell, path);
+    for (auto _ : state) openToShownWindow(shell, path);
     state.SetLabel(std::to_string(shell.view.zoom().numerator) + "/" +
                    std::to_string(shell.view.zoom().denominator));
     shell.state.images = ImageStore();
 }
-BENCHMARK(BM_OpenPhotoToFittedWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPhotoToFittedWindow)->Apply(photoSizes)->Unit(benchmark::kMillisecond);
 
 // The same as the first picture of a window just started, as from the
 // command line: every buffer, the window system's included, is new.
 void BM_OpenPhotoToNewWindow(benchmark::State& state) {
-    photoPath();
+    const std::string path = photoPath(int(state.range(0)), int(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         auto window = std::make_unique<QuietWindow>();
         if (!showEmpty(*window, state)) return;
         state.ResumeTiming();
-        openToShownWindow(window->shell());
+        openToShownWindow(window->shell(), path);
         state.PauseTiming();
         window.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenPhotoToNewWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPhotoToNewWindow)->Apply(photoSizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tessary
@@ -248,6 +267,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove(std::filesystem::temp_directory_path() / "tessary-bench-photo.jpg");
+    for (const char* width : {"6000", "4032"})
+        std::filesystem::remove(std::filesystem::temp_directory_path() /
+                                (std::string("tessary-bench-photo-") + width + ".jpg"));
     return 0;
 }

@@ -70,6 +70,40 @@ void sumUnitRows(std::uint16_t* sums, const std::uint8_t* const* rows, std::size
     kSums[first][count - 1](sums, rows, bytes);
 }
 
+template <std::size_t Count, bool First>
+void sumWeighted(float* __restrict sums, const std::uint8_t* const* rows, const float* weights,
+                 std::size_t bytes) {
+    const std::uint8_t* row[Count];
+    float weight[Count];
+    for (std::size_t k = 0; k < Count; ++k) {
+        row[k] = rows[k];
+        weight[k] = weights[k];
+    }
+    // The rows are only read, and the sums are apart from them.
+#pragma GCC ivdep
+    for (std::size_t i = 0; i < bytes; ++i) {
+        float sum = First ? 0.0f : sums[i];
+        for (std::size_t k = 0; k < Count; ++k) sum += weight[k] * float(row[k][i]);
+        sums[i] = sum;
+    }
+}
+
+constexpr std::size_t kRowsAtOnce = 8;
+
+// Adds `count` rows (1 to kRowsAtOnce), each times its weight, byte by byte
+// to the sums, or writes their sums there when `first`.
+void sumWeightedRows(float* sums, const std::uint8_t* const* rows, const float* weights,
+                     std::size_t count, bool first, std::size_t bytes) {
+    using Sum = void (*)(float*, const std::uint8_t* const*, const float*, std::size_t);
+    static constexpr Sum kSums[2][kRowsAtOnce] = {
+        {sumWeighted<1, false>, sumWeighted<2, false>, sumWeighted<3, false>,
+         sumWeighted<4, false>, sumWeighted<5, false>, sumWeighted<6, false>,
+         sumWeighted<7, false>, sumWeighted<8, false>},
+        {sumWeighted<1, true>, sumWeighted<2, true>, sumWeighted<3, true>, sumWeighted<4, true>,
+         sumWeighted<5, true>, sumWeighted<6, true>, sumWeighted<7, true>, sumWeighted<8, true>}};
+    kSums[first][count - 1](sums, rows, weights, bytes);
+}
+
 }  // namespace
 
 // Measured in units of 1/numerator of a canvas pixel, the device pixel spans
@@ -214,28 +248,33 @@ void ReducedColumns::render(const Image& pixels, int top, int bottom, std::uint3
     }
 }
 
-// The same averages where the weights are too large for the narrow sums: a
-// row sum is at most the denominator (below 2^15) times 255, and a pixel's
-// sum at most the square of it times 255, below 2^38. Such a sum, plus half
-// the total, is exact in a double, and so is the quotient's integer part:
-// a quotient short of a whole number by at least 1 / total (2^-30) can't
-// round up to it where doubles near 256 lie 2^-44 apart.
+// The same averages where the weights are too large for the narrow sums,
+// in floating point, where every value is a whole number held exactly: a
+// row sum is at most the denominator (below 2^15) times 255, below 2^24,
+// which a float holds; a pixel's sum at most the square of it times 255,
+// below 2^38, which a double holds. Such a sum plus half the total is
+// exact, and so is the integer part of its quotient: a quotient short of a
+// whole number by at least 1 / total (2^-30) can't round up to it where
+// doubles near 256 lie 2^-44 apart.
 void ReducedColumns::renderWide(const Image& pixels, int top, int bottom, std::uint32_t* target,
                                 std::ptrdiff_t stride) const {
-    std::vector<std::uint32_t> sums(spanBytes_);
+    std::vector<float> sums(spanBytes_);
     std::vector<Tap> rowTaps;
     for (int y = top; y < bottom; ++y, target += stride) {
         rowTaps.clear();
         tapsUnder(y, zoom_, pixels.height, rowTaps);
         std::uint32_t rowWeight = 0;
-        for (std::size_t r = 0; r < rowTaps.size(); ++r) {
-            const std::uint8_t* a = pixels.row(rowTaps[r].index) + std::ptrdiff_t(firstColumn_) * 3;
-            const auto weight = std::uint32_t(rowTaps[r].weight);
-            rowWeight += weight;
-            if (r == 0)
-                for (std::size_t i = 0; i < spanBytes_; ++i) sums[i] = weight * a[i];
-            else
-                for (std::size_t i = 0; i < spanBytes_; ++i) sums[i] += weight * a[i];
+        for (const Tap& row : rowTaps) rowWeight += std::uint32_t(row.weight);
+        // Several rows at a time, so the sums are written once for them all.
+        for (std::size_t r = 0; r < rowTaps.size(); r += kRowsAtOnce) {
+            const std::size_t count = std::min(rowTaps.size() - r, kRowsAtOnce);
+            const std::uint8_t* rows[kRowsAtOnce];
+            float weights[kRowsAtOnce];
+            for (std::size_t k = 0; k < count; ++k) {
+                rows[k] = pixels.row(rowTaps[r + k].index) + std::ptrdiff_t(firstColumn_) * 3;
+                weights[k] = float(rowTaps[r + k].weight);
+            }
+            sumWeightedRows(sums.data(), rows, weights, count, r == 0, spanBytes_);
         }
         for (std::size_t i = 0; i < width_; ++i) {
             const std::uint64_t total = std::uint64_t(weight_[i]) * rowWeight;
@@ -243,18 +282,17 @@ void ReducedColumns::renderWide(const Image& pixels, int top, int bottom, std::u
                 target[i] = kWhitePixel;
                 continue;
             }
-            std::uint64_t blue = total / 2, green = total / 2, red = total / 2;
+            double blue = double(total / 2), green = blue, red = blue;
             for (std::size_t t = start_[i]; t < start_[i + 1]; ++t) {
-                const std::uint32_t* at = sums.data() + taps_[t].index;
-                const auto weight = std::uint64_t(taps_[t].weight);
+                const float* at = sums.data() + taps_[t].index;
+                const double weight = taps_[t].weight;
                 blue += weight * at[0];
                 green += weight * at[1];
                 red += weight * at[2];
             }
             const double divisor = double(total);
-            target[i] = kOpaque | std::uint32_t(double(red) / divisor) << 16 |
-                        std::uint32_t(double(green) / divisor) << 8 |
-                        std::uint32_t(double(blue) / divisor);
+            target[i] = kOpaque | std::uint32_t(red / divisor) << 16 |
+                        std::uint32_t(green / divisor) << 8 | std::uint32_t(blue / divisor);
         }
     }
 }
