@@ -420,10 +420,11 @@ bool MainWindow::askToRestore(const std::string& text) {
                     QFile::decodeName(text.c_str()), QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
     QPushButton* restore = box.addButton("Restore", QMessageBox::AcceptRole);
-    box.addButton("Discard", QMessageBox::DestructiveRole);
+    QPushButton* discard = box.addButton("Discard", QMessageBox::DestructiveRole);
     box.setDefaultButton(restore);
     box.exec();
-    return box.clickedButton() == restore;
+    // Only Discard throws the picture away; a box closed otherwise keeps it.
+    return box.clickedButton() != discard;
 }
 
 void MainWindow::showNotice(const std::string& text) {
