@@ -59,12 +59,16 @@ def read_back(picture_path, scratch):
 def leaked(text, lines, elsewhere):
     """The first part of `text` that any line holds, or None; parts that
     the page shows elsewhere too (in other strings, or "example" in a
-    company's name) give nothing away and are not looked for."""
+    company's name) give nothing away and are not looked for, nor are those
+    that add one character to such a part: "Dubois" of the name column and
+    an "M" the reader makes of the black box beside it ("uboism") tell
+    nothing of "p.dubois@mail...". """
     target = squeezed(text)
     size = min(PART, len(target))
     for start in range(len(target) - size + 1):
         part = target[start:start + size]
-        if any(part in other for other in elsewhere):
+        shown = [part] if size < PART else [part, part[1:], part[:-1]]
+        if any(p in other for p in shown for other in elsewhere):
             continue
         if any(part in line for line in lines):
             return part

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "tools/detect/background_search.h"
 #include "tools/detect/gray_plane.h"
 
 namespace tessary {
@@ -287,10 +288,13 @@ FaceDetector::FaceDetector(int threads) : threads_(std::max(threads, 1)) {}
 FaceDetector::~FaceDetector() = default;
 
 Findings findFaces(const Image& picture, std::stop_token stop) {
-    // Read once: the strips share its filters and copy its settings.
+    // Read once, before the first search starts: the strips share its
+    // filters and copy its settings.
     static const ScaleSearch shared{dlib::get_frontal_face_detector()};
-    return searchWith(picture, shared, int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)),
-                      stop);
+    return searchInBackground(picture, stop, [](const Image& copy, std::stop_token stop) {
+        return searchWith(copy, shared, int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)),
+                          stop);
+    });
 }
 
 Findings findFaces(const Image& picture, FaceDetector& detector) {

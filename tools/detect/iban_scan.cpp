@@ -58,12 +58,32 @@ bool passesCheck(const std::string& iban) {
     return rest == 1;
 }
 
+// Where the groups of digits that go on from `at` end: past a stray mark
+// the reader made of a letter (':' ';' ',' '.'), each space and group of up
+// to four digits (or their look-alikes) is taken, as the garbled rest of an
+// IBAN; the first word that is no such group ends them.
+std::size_t endOfGroups(std::string_view line, std::size_t at) {
+    std::size_t end = at;
+    if (end < line.size() && (line[end] == ':' || line[end] == ';' || line[end] == ',' ||
+                              line[end] == '.'))
+        ++end;
+    for (std::size_t i = end; i < line.size() && line[i] == ' ';) {
+        std::size_t group = i + 1;
+        while (group < line.size() && group - i <= 4 && digitLookingLike(line[group])) ++group;
+        const bool ended = group == line.size() || line[group] == ' ';
+        if (group == i + 1 || !ended) break;
+        end = i = group;
+    }
+    return end;
+}
+
 // An IBAN starting at `begin`, or an empty span.
 TextSpan ibanAt(std::string_view line, std::size_t begin) {
     // Up to 34 letters and digits, in groups of four split by single spaces
     // or in one run, as IBANs are written.
     std::string read;
     std::vector<std::size_t> at;
+    int gaps = 0;
     for (std::size_t i = begin; i < line.size() && read.size() < 34; ++i) {
         if (isAlphanumeric(line[i])) {
             read += line[i];
@@ -71,9 +91,24 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
         } else if (line[i] != ' ' || read.size() % 4 != 0 || i + 1 == line.size() ||
                    !isAlphanumeric(line[i + 1])) {
             break;
+        } else {
+            ++gaps;
         }
     }
-    if (read.size() < 15) return {};
+    if (read.size() < 12) return {};
+    const std::size_t wholeLength = std::size_t(lengthFor(upper(read[0]), upper(read[1])));
+    if (read.size() < 15 || read.size() < wholeLength) {
+        // The start of an IBAN whose rest the reader garbled ("DE80 6430
+        // 6065 47: 1104 00"): a country's code, its check digits as digits
+        // and three groups after them, mostly digits; a VAT number is
+        // one run, and sentences hold no such groups.
+        std::size_t digits = 0;
+        for (std::size_t i = 4; i < read.size(); ++i) digits += read[i] >= '0' && read[i] <= '9';
+        const bool checkDigits = read[2] >= '0' && read[2] <= '9' && read[3] >= '0' && read[3] <= '9';
+        if (wholeLength && checkDigits && gaps >= 3 && 4 * digits >= 3 * (read.size() - 4))
+            return {begin, endOfGroups(line, at.back() + 1)};
+        if (read.size() < 15) return {};
+    }
     for (bool mapCountry : {false, true}) {
         const char first = mapCountry ? letterLookingLike(upper(read[0])) : upper(read[0]);
         const char second = mapCountry ? letterLookingLike(upper(read[1])) : upper(read[1]);

@@ -14,7 +14,9 @@ namespace tessary {
 // mapped (a digit one for the letter I in the country, the letter O for a
 // zero in the check digits or the account) counts only when the mapped
 // number passes the mod-97 check, so that the mapping can't make IBANs of
-// other text. Each span covers the whole number, country included.
+// other text. The start of one whose rest the reader garbled (a country,
+// check digits and three groups or more, mostly digits) counts too. Each
+// span covers the whole number as read, country included.
 std::vector<TextSpan> ibansIn(std::string_view line);
 
 }  // namespace tessary

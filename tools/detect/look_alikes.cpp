@@ -12,7 +12,7 @@ bool isAlphanumeric(char c) {
 
 char digitLookingLike(char c) {
     switch (c) {
-        case 'O': case 'o': case 'Q': case 'D': return '0';
+        case 'O': case 'o': case 'Q': case 'D': case '@': return '0';
         case 'I': case 'l': case '|': return '1';
         case 'S': case 's': return '5';
         case 'B': return '8';
@@ -35,15 +35,17 @@ char letterLookingLike(char c) {
 }
 
 std::string withLookAlikeDigits(std::string_view line) {
+    // An '@' in a number is a zero, as small monospaced text is read.
+    auto inWord = [](char c) { return isAlphanumeric(c) || c == '@'; };
     std::string mapped(line);
     for (std::size_t begin = 0; begin < line.size();) {
-        if (!isAlphanumeric(line[begin])) {
+        if (!inWord(line[begin])) {
             ++begin;
             continue;
         }
         std::size_t end = begin;
         int digits = 0;
-        for (; end < line.size() && isAlphanumeric(line[end]); ++end)
+        for (; end < line.size() && inWord(line[end]); ++end)
             digits += line[end] >= '0' && line[end] <= '9';
         // A word of three or more that is at least two thirds digits is a
         // number misread, not a word with a digit in it.

@@ -13,7 +13,7 @@ namespace tessary {
 // with these mapped.
 
 // The digit a letter may have been read for, or 0: 'O' and 'o', 'Q', 'D'
-// give '0'; 'I', 'l', '|' give '1'; 'S' and 's' '5'; 'B' '8'; 'Z' and 'z'
+// and '@' give '0'; 'I', 'l', '|' give '1'; 'S' and 's' '5'; 'B' '8'; 'Z' and 'z'
 // '2'; 'G' '6'. Digits give themselves.
 char digitLookingLike(char c);
 

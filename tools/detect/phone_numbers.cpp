@@ -4,6 +4,7 @@
 #include <phonenumbers/phonenumbermatcher.h>
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string_view>
@@ -59,13 +60,31 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
     // VALID: the number fits its country's plan. The stricter levels want the
     // grouping the country writes, which would miss "0761/123-4567" and
     // numbers whose separators the reader got wrong.
-    PhoneNumberMatcher matcher(util, std::string(line), region.empty() ? "ZZ" : region,
-                               PhoneNumberMatcher::VALID, kTriesPerLine);
     std::vector<TextSpan> spans;
     PhoneNumberMatch match;
+    PhoneNumberMatcher matcher(util, std::string(line), region.empty() ? "ZZ" : region,
+                               PhoneNumberMatcher::VALID, kTriesPerLine);
     while (matcher.HasNext() && matcher.Next(&match))
         if (!looksLikeDate(match.raw_string()))
             spans.push_back({std::size_t(match.start()), std::size_t(match.end())});
+    // A number written with its country code is a phone number even where
+    // the plan libphonenumber knows has not caught up with the country's
+    // (new mobile ranges): of the length the country's numbers may have is
+    // enough. No date, invoice or amount starts with '+'.
+    PhoneNumberMatcher international(util, std::string(line), "ZZ", PhoneNumberMatcher::POSSIBLE,
+                                     kTriesPerLine);
+    while (international.HasNext() && international.Next(&match)) {
+        const TextSpan span{std::size_t(match.start()), std::size_t(match.end())};
+        // Short numbers (+49 12) are possible by length alone but no one's
+        // line: a subscriber's number has seven digits or more.
+        if (match.number().national_number() < 1'000'000) continue;
+        if (std::none_of(spans.begin(), spans.end(), [&](const TextSpan& s) {
+                return s.begin < span.end && span.begin < s.end;
+            }))
+            spans.push_back(span);
+    }
+    std::sort(spans.begin(), spans.end(),
+              [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });
     return spans;
 }
 

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 
+#include "tools/detect/background_search.h"
 #include "tools/detect/gray_plane.h"
 #include "tools/detect/text_contrast.h"
 
@@ -231,58 +232,6 @@ BandReading readBandAlone(const GrayPlane& plane, const GrayPlane& contrast, Ban
     return reading;
 }
 
-using SharedPlane = std::shared_ptr<const GrayPlane>;
-
-// What the band readers of one search hand back, kept alive by whichever
-// of the search and its readers ends last.
-struct Gathering {
-    Gathering(SharedPlane plane, SharedPlane contrast, ReadingLimits limits, std::size_t bands)
-        : plane(std::move(plane)), contrast(std::move(contrast)), limits(std::move(limits)),
-          read(bands), left(bands) {}
-
-    const SharedPlane plane, contrast;
-    const ReadingLimits limits;
-    std::mutex mutex;
-    std::condition_variable_any done;
-    std::vector<BandReading> read;
-    std::size_t left;  // readers still reading
-};
-
-// A stopped search returns at once, while its readers may be where
-// Tesseract can't be stopped (starting, or a band's layout analysis: a few
-// seconds on a busy machine); each ends at its next check. The process
-// waits for them as it exits, before Tesseract's own globals go, which
-// were made before this first use.
-class RunningReadings {
-public:
-    static RunningReadings& all() {
-        static RunningReadings running;
-        return running;
-    }
-
-    void started() {
-        const std::lock_guard lock(mutex_);
-        ++count_;
-    }
-
-    void ended() {
-        const std::lock_guard lock(mutex_);
-        --count_;
-        none_.notify_all();
-    }
-
-    ~RunningReadings() {
-        std::unique_lock lock(mutex_);
-        none_.wait(lock, [&] { return count_ == 0; });
-    }
-
-private:
-    RunningReadings() = default;
-    std::mutex mutex_;
-    std::condition_variable none_;
-    int count_ = 0;
-};
-
 FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::string text,
                const GrayPlane& plane, const Image& picture) {
     int left = line[first].left, top = line[first].top;
@@ -298,6 +247,34 @@ FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::strin
     return {pictureBoxOf(plane, left, top, right, bottom, margin, margin, picture), std::move(text)};
 }
 
+// A line's words joined by single spaces, and where each word starts in it.
+struct LineText {
+    std::string text;
+    std::vector<std::size_t> starts;
+};
+
+LineText textOf(const Line& line) {
+    LineText joined;
+    for (const Word& word : line) {
+        if (!joined.text.empty()) joined.text += ' ';
+        joined.starts.push_back(joined.text.size());
+        joined.text += word.text;
+    }
+    return joined;
+}
+
+// The first and last of `line`'s words that bytes [begin, end) of its text
+// touch.
+std::pair<std::size_t, std::size_t> wordsTouched(const Line& line, const LineText& joined,
+                                                 std::size_t begin, std::size_t end) {
+    std::size_t first = 0;
+    while (first + 1 < line.size() && joined.starts[first] + line[first].text.size() <= begin)
+        ++first;
+    std::size_t last = first;
+    while (last + 1 < line.size() && joined.starts[last + 1] < end) ++last;
+    return {first, last};
+}
+
 // The matches of `pattern` in one line: a line's words joined by single
 // spaces are matched, and each match becomes the box of the words it touches.
 void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& plane,
@@ -307,21 +284,58 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
             boxes.push_back(boxOf(line, i, i, line[i].text, plane, picture));
         return;
     }
-    std::string text;
-    std::vector<std::size_t> starts;
-    for (const Word& word : line) {
-        if (!text.empty()) text += ' ';
-        starts.push_back(text.size());
-        text += word.text;
+    const LineText joined = textOf(line);
+    for (const TextSpan& span : pattern.matchesIn(joined.text)) {
+        const auto [first, last] = wordsTouched(line, joined, span.begin, span.end);
+        boxes.push_back(boxOf(line, first, last,
+                              joined.text.substr(span.begin, span.end - span.begin), plane,
+                              picture));
     }
-    for (const TextSpan& span : pattern.matchesIn(text)) {
-        std::size_t first = 0;
-        while (first + 1 < line.size() && starts[first] + line[first].text.size() <= span.begin)
-            ++first;
-        std::size_t last = first;
-        while (last + 1 < line.size() && starts[last + 1] < span.end) ++last;
-        boxes.push_back(
-            boxOf(line, first, last, text.substr(span.begin, span.end - span.begin), plane, picture));
+}
+
+struct LineBounds {
+    int left, top, right, bottom;
+};
+
+LineBounds boundsOf(const Line& line) {
+    LineBounds b{line.front().left, line.front().top, line.front().right, line.front().bottom};
+    for (const Word& word : line) {
+        b.left = std::min(b.left, word.left);
+        b.top = std::min(b.top, word.top);
+        b.right = std::max(b.right, word.right);
+        b.bottom = std::max(b.bottom, word.bottom);
+    }
+    return b;
+}
+
+// Whether `next` is where the text of `line` goes on when it wraps: the
+// line right below, starting at the same margin, below a line long enough
+// to have filled its column. A table's cells above one another are no
+// wrapped text.
+bool continues(const LineBounds& line, const LineBounds& next) {
+    const int height = line.bottom - line.top;
+    constexpr int kWrappedWidth = 16;  // in line heights: some 30 letters
+    return line.right - line.left >= kWrappedWidth * height &&
+           next.top >= line.bottom - height / 2 && next.top <= line.bottom + height &&
+           std::abs(next.left - line.left) <= height && next.left < line.right;
+}
+
+// The matches of `pattern` that a wrap splits between `line` and `next`,
+// each as two boxes: its end of the one line and its start of the other.
+// Matches within either line alone are matchLine's.
+void matchAcross(const Line& line, const Line& next, const TextPattern& pattern,
+                 const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
+    const LineText upper = textOf(line), lower = textOf(next);
+    const std::string both = upper.text + ' ' + lower.text;
+    const std::size_t cut = upper.text.size();
+    for (const TextSpan& span : pattern.matchesIn(both)) {
+        if (span.begin >= cut || span.end <= cut + 1) continue;
+        const std::size_t first = wordsTouched(line, upper, span.begin, cut).first;
+        const std::size_t last = wordsTouched(next, lower, 0, span.end - cut - 1).second;
+        boxes.push_back(boxOf(line, first, line.size() - 1, upper.text.substr(span.begin), plane,
+                              picture));
+        boxes.push_back(boxOf(next, 0, last, lower.text.substr(0, span.end - cut - 1), plane,
+                              picture));
     }
 }
 
@@ -335,8 +349,7 @@ GrayPlane planeToRead(const Image& picture) {
 }
 
 // Reads the bands of the picture's plane with `readAll` and matches the
-// lines read, band by band in order. The planes are shared with the
-// readers, which may outlive a stopped search.
+// lines read, band by band in order.
 template <class ReadAll>
 Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_token stop,
                     ReadAll readAll) {
@@ -345,16 +358,36 @@ Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_
     if (stop.stop_requested()) return {{}, kSearchStopped};
     const ReadingLimits limits{stop, Clock::now() + std::chrono::seconds(kTextReadingSeconds)};
     try {
-        const auto plane = std::make_shared<const GrayPlane>(planeToRead(picture));
+        const GrayPlane plane = planeToRead(picture);
         if (stop.stop_requested()) return {{}, kSearchStopped};
-        const auto contrast = std::make_shared<const GrayPlane>(textContrastOf(*plane));
-        for (const BandReading& read : readAll(plane, contrast, bandsOf(*plane), limits)) {
+        const GrayPlane contrast = textContrastOf(plane);
+        std::vector<Line> lines;
+        for (BandReading& read : readAll(plane, contrast, bandsOf(plane), limits)) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
-            for (const Line& line : read.lines) {
-                if (stop.stop_requested()) break;
-                matchLine(line, pattern, *plane, picture, search.boxes);
-            }
+            for (Line& line : read.lines) lines.push_back(std::move(line));
         }
+        std::vector<LineBounds> bounds;
+        for (const Line& line : lines) bounds.push_back(boundsOf(line));
+        for (std::size_t i = 0; i < lines.size() && !stop.stop_requested(); ++i) {
+            matchLine(lines[i], pattern, plane, picture, search.boxes);
+            if (pattern.everyWord()) continue;
+            // An address, number or IBAN wrapped onto the next line.
+            for (std::size_t j = 0; j < lines.size(); ++j)
+                if (j != i && continues(bounds[i], bounds[j]))
+                    matchAcross(lines[i], lines[j], pattern, plane, picture, search.boxes);
+        }
+        // The start of an IBAN is found in its line and again across the
+        // wrap: one box for both.
+        std::vector<FoundBox> distinct;
+        for (FoundBox& found : search.boxes) {
+            const PixelRect& b = found.box;
+            if (std::none_of(distinct.begin(), distinct.end(), [&](const FoundBox& d) {
+                    return d.box.left == b.left && d.box.top == b.top && d.box.right == b.right &&
+                           d.box.bottom == b.bottom;
+                }))
+                distinct.push_back(std::move(found));
+        }
+        search.boxes = std::move(distinct);
         if (stop.stop_requested())
             search.error = kSearchStopped;
         else if (limits.over())
@@ -384,43 +417,28 @@ TextReaders::TextReaders(int threads) : loaded_(std::make_unique<Loaded>()) {
 TextReaders::~TextReaders() = default;
 
 Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop) {
-    return searchWith(picture, pattern, stop, [stop](const SharedPlane& plane,
-                                                     const SharedPlane& contrast,
-                                                     const std::vector<Band>& bands,
-                                                     const ReadingLimits& limits) {
-        auto gathering = std::make_shared<Gathering>(plane, contrast, limits, bands.size());
-        for (std::size_t i = 0; i < bands.size(); ++i) {
-            try {
-                RunningReadings::all().started();
-                std::thread([gathering, band = bands[i], i]() mutable {
-                    BandReading reading = readBandAlone(*gathering->plane, *gathering->contrast,
-                                                        band, gathering->limits);
-                    {
-                        const std::lock_guard lock(gathering->mutex);
-                        gathering->read[i] = std::move(reading);
-                        --gathering->left;
-                        gathering->done.notify_all();
-                    }
-                    gathering.reset();
-                    RunningReadings::all().ended();
-                }).detach();
-            } catch (const std::system_error&) {
-                RunningReadings::all().ended();
-                const std::lock_guard lock(gathering->mutex);
-                gathering->left -= bands.size() - i;
-                throw;
-            }
-        }
-        std::unique_lock lock(gathering->mutex);
-        if (!gathering->done.wait(lock, stop, [&] { return gathering->left == 0; }))
-            return std::vector<BandReading>{};
-        return gathering->read;
+    // Tesseract's own settings made first, so that they outlast a search
+    // the process waits for as it exits.
+    silenceTesseract();
+    return searchInBackground(picture, stop, [pattern](const Image& copy, std::stop_token stop) {
+        return searchWith(copy, pattern, stop, [](const GrayPlane& plane,
+                                                  const GrayPlane& contrast,
+                                                  const std::vector<Band>& bands,
+                                                  const ReadingLimits& limits) {
+            std::vector<std::future<BandReading>> readings;
+            for (const Band& band : bands)
+                readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane),
+                                              std::cref(contrast), band, std::cref(limits)));
+            std::vector<BandReading> read;
+            for (auto& reading : readings) read.push_back(reading.get());
+            return read;
+        });
     });
 }
 
 Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
     auto& recognisers = readers.loaded_->recognisers;
-    return searchWith(picture, pattern, {}, [&](const SharedPlane& plane, const SharedPlane& contrast,
+    return searchWith(picture, pattern, {}, [&](const GrayPlane& plane, const GrayPlane& contrast,
                                                 const std::vector<Band>& bands,
                                                 const ReadingLimits& limits) {
         std::vector<BandReading> read(bands.size());
@@ -434,7 +452,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, TextReaders&
                 if (startRecogniser(*started)) recogniser = std::move(started);
             }
             for (std::size_t b = t; b < bands.size(); b += threads)
-                read[b] = recogniser ? readBand(*recogniser, *plane, *contrast, bands[b], limits)
+                read[b] = recogniser ? readBand(*recogniser, plane, contrast, bands[b], limits)
                                      : BandReading{{}, kNoLanguageData};
         };
         std::vector<std::future<void>> others;

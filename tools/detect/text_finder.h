@@ -13,19 +13,24 @@ namespace tessary {
 // Reads the text of `picture` with Tesseract (English) and returns a box for
 // each match of `pattern`: the union of the boxes of the words a match
 // touches, grown by a quarter of its height on every side and clipped to the
-// picture, roughly top to bottom and left to right in each line. Pictures larger than a screen or two are read at a reduced size
-// and the boxes mapped back. Finding nothing is no error.
+// picture, roughly top to bottom and left to right in each line. A match
+// that a wrap splits between a line and the one below it, starting at the
+// same margin, gives a box on each. Pictures larger than a screen or two
+// are read at a reduced size and the boxes mapped back. Finding nothing is
+// no error.
 //
 // A reading that goes on past kTextReadingSeconds (a picture of noise, or
 // one packed with text beyond any screen) is stopped and reported as such,
 // rather than keeping a caller waiting for minutes. A request on `stop` ends
-// the search with kSearchStopped, checked between bands, lines and words
-// (not during a band's layout analysis, which Tesseract can't break off).
-// Nothing the libraries say reaches standard error.
+// the search at once with kSearchStopped: the reading itself, which
+// Tesseract can't break off everywhere (a band's layout analysis), ends in
+// the background at its next check between bands, lines and words, and
+// the process waits for it as it exits. Nothing the libraries say reaches
+// standard error.
 //
-// Thread-safe: each call makes and ends its own recogniser, so calls may run
-// at once on different threads, off the window's event thread. The picture
-// must not change while a call reads it.
+// Thread-safe: each call makes and ends its own recognisers, so calls may
+// run at once on different threads, off the window's event thread. The
+// picture must not change while a call reads it.
 constexpr int kTextReadingSeconds = 60;
 Findings findText(const Image& picture, const TextPattern& pattern, std::stop_token stop = {});
 

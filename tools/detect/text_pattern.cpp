@@ -44,6 +44,15 @@ const char* expressionOf(TextPreset preset) {
     return "";
 }
 
+// The reader often takes the '@' of small monospaced text for an 'f', "fl"
+// or "fi" ("anna.bergfexample.org"). A word with one of those between a
+// name and a domain whose top level is a common one of addresses is taken
+// for an address; file names (profile.json) and web addresses
+// (www.selfhost.com) are not, by their endings and what stands before.
+constexpr char kAddressReadWithoutAt[] =
+    R"(\b[a-z0-9._%+\-]*[a-z0-9]f[li]?[a-z0-9][a-z0-9\-]*(?:\.[a-z0-9\-]+)*)"
+    R"(\.(?:com|org|net|edu|gov|info|io|eu|de|uk|ch|fr|at|nl|it|es|be|dk|se|no|fi|pl|cz|us|ca|au|ie|pt|lu)\b)";
+
 // The user's pattern may come from anyone: RE2 compiles it without
 // recursion and matches in time linear in the line, within this much memory
 // for the compiled pattern and its matching automata. A pattern that needs
@@ -130,6 +139,7 @@ void forEachMatch(const re2::RE2& expression, std::string_view text, Found found
 struct TextPattern::Compiled {
     std::vector<std::unique_ptr<const re2::RE2>> parts;  // matched on the line as read
     std::unique_ptr<const re2::RE2> email;               // on the line as an address
+    std::unique_ptr<const re2::RE2> emailReadWithoutAt;  // the same
     bool phone = false;
     bool iban = false;
 };
@@ -168,6 +178,15 @@ std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
         forEachMatch(*compiled_->email, address.text, [&](std::size_t begin, std::size_t end) {
             spans.push_back({address.from[begin], address.from[end - 1] + 1});
         });
+        forEachMatch(*compiled_->emailReadWithoutAt, address.text,
+                     [&](std::size_t begin, std::size_t end) {
+                         // Part of a web address or a path is no e-mail address.
+                         const char before = begin ? address.text[begin - 1] : ' ';
+                         if (before == '.' || before == '/' || before == ':' || before == '@' ||
+                             address.text.compare(begin, 4, "www.") == 0)
+                             return;
+                         spans.push_back({address.from[begin], address.from[end - 1] + 1});
+                     });
     }
     if (compiled_->phone) {
         // Also with look-alike letters read as digits in numbers: a phone
@@ -207,8 +226,10 @@ TextPatternResult makeTextPattern(const std::vector<TextPreset>& presets,
             compiled->phone = true;
         else if (preset == TextPreset::Iban)
             compiled->iban = true;
-        else if (preset == TextPreset::Email)
+        else if (preset == TextPreset::Email) {
             compiled->email = compile(expressionOf(preset));
+            compiled->emailReadWithoutAt = compile(kAddressReadWithoutAt);
+        }
         else
             compiled->parts.push_back(compile(expressionOf(preset)));
     }
