@@ -126,6 +126,13 @@ void FindTest::textDialogOffersPresetsAPatternAndHowToHide() {
     QCOMPARE(chosen.expression, std::string());
     QVERIFY(chosen.style == HideStyle::Cover);
     QCOMPARE(chosen.region, std::string("AT"));
+
+    // Erase, the third way, comes back as chosen and is offered again.
+    dialog.eraseButton()->setChecked(true);
+    QVERIFY(dialog.request().style == HideStyle::Erase);
+    FindTextDialog again(dialog.request());
+    QVERIFY(again.eraseButton()->isChecked());
+    QVERIFY(!again.coverButton()->isChecked() && !again.mosaicButton()->isChecked());
 }
 
 void FindTest::searchRunsBehindABusyPointerWhileTheWindowGoesOn() {
