@@ -13,10 +13,12 @@ fail() {
 
 app=
 xvfb=
+# Under set -e a kill of a program already gone would end this early and
+# leave the server running, so no failure here counts.
 stop_x_session() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-    wait 2>/dev/null
+    if [ -n "$app" ]; then kill "$app" 2>/dev/null || true; fi
+    if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
 }
 
 start_x_server() {
