@@ -54,7 +54,9 @@ TEST(NearestColourTest, FindsAnEntryAsNearAsTheNearestOfAll) {
             const int found = search.find(pixel);
             ASSERT_GE(found, 0);
             ASSERT_LT(found, c.entries);
-            ASSERT_EQ(distance(palette[std::size_t(found)], pixel), nearest)
+            // Summed in another order, the same distance may differ in its
+            // last bit.
+            ASSERT_LE(distance(palette[std::size_t(found)], pixel), nearest * (1 + 1e-12))
                 << "pixel " << int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2])
                 << "," << int(pixel[3]);
         }
