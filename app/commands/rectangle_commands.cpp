@@ -55,10 +55,12 @@ void release(Shell& shell, int x, int y) {
 void selectBrushShape(Shell& shell) {
     if (shell.state.drag.underway) cancelRectangleCommand(shell);
     shell.state.shape = AreaShape::Brush;
+    shell.platform.showShape(AreaShape::Brush);
 }
 
 void selectRectangleShape(Shell& shell) {
     shell.state.shape = AreaShape::Rectangle;
+    shell.platform.showShape(AreaShape::Rectangle);
     // No square follows the pointer: a drag paints no squares now.
     shell.takeFrameOff();
 }

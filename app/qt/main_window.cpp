@@ -463,6 +463,10 @@ void MainWindow::setBusy(bool busy) {
         QApplication::restoreOverrideCursor();
 }
 
+void MainWindow::showShape(AreaShape shape) {
+    canvas_->setCursor(shape == AreaShape::Rectangle ? Qt::CrossCursor : Qt::ArrowCursor);
+}
+
 ScreenSize MainWindow::desktopSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen->geometry().size() * screen->devicePixelRatio();

@@ -56,6 +56,7 @@ public:
     std::optional<TextRequest> chooseTextSearch(const TextRequest& last) override;
     void runInBackground(std::function<std::function<void()>()> work) override;
     void setBusy(bool busy) override;
+    void showShape(AreaShape shape) override;
     ScreenSize desktopSize() override;
     ScreenRect availableArea() override;
     WindowChrome windowChrome() override;

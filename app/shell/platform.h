@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/finding/finder.h"
+#include "app/shell/app_state.h"
 #include "app/shell/save_dialog.h"
 #include "app/view/canvas_view.h"
 #include "app/view/screen_geometry.h"
@@ -94,6 +95,9 @@ public:
     virtual void runInBackground(std::function<std::function<void()>()> work) = 0;
     // The pointer shows that something runs while the window goes on.
     virtual void setBusy(bool busy) = 0;
+    // The pointer over the canvas shows which shape a drag hides: a cross
+    // for the rectangle. A screen without pointer shapes shows none.
+    virtual void showShape(AreaShape /*shape*/) {}
 
     // Ends the program with exit code 0 once the current handler returns.
     virtual void quit() = 0;

@@ -168,6 +168,7 @@ TEST_F(RectangleCommandsTest, ChoicesWithoutAPictureAreKeptForTheNext) {
     writeBmp(path, 300, 200, positionColour);
     dispatchEvent(fresh, AppEvent::drop({path}));
     EXPECT_EQ(fresh.state.shape, AreaShape::Rectangle);
+    EXPECT_EQ(empty.shownShape, AreaShape::Rectangle);
     EXPECT_EQ(fresh.state.areaTool, AreaTool::Erase);
     dispatchEvent(fresh, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 10, 10, LeftButton}));
     dispatchEvent(fresh, AppEvent::canvasInput({CanvasEventKind::MouseMove, 40, 30, LeftButton}));
@@ -175,6 +176,7 @@ TEST_F(RectangleCommandsTest, ChoicesWithoutAPictureAreKeptForTheNext) {
     EXPECT_EQ(bytesOf(fresh), openedWith({10, 10, 41, 31}, AreaTool::Erase));
 
     dispatchEvent(fresh, AppEvent::menu(CmdBrushShape));
+    EXPECT_EQ(empty.shownShape, AreaShape::Brush);
     dispatchEvent(fresh, AppEvent::canvasInput({CanvasEventKind::MouseMove, 55, 55, 0}));
     EXPECT_EQ(fresh.view.frame, (PixelRect{50, 50, 150, 150}));
 }

@@ -154,6 +154,21 @@ void MainWindowTest::menuTreeHasItsLabelsIdsAndOrder() {
     }
 }
 
+// R, E and B are the window's own keys, kept without a picture; the pointer
+// over the canvas shows the rectangle shape as a cross.
+void MainWindowTest::shapeAndEraseKeysActWithoutAPicture() {
+    startWindow();
+    QTest::keyClick(window_.get(), Qt::Key_R);
+    QCOMPARE(window_->shell().state.shape, AreaShape::Rectangle);
+    QCOMPARE(window_->canvas()->cursor().shape(), Qt::CrossCursor);
+    QTest::keyClick(window_.get(), Qt::Key_E);
+    QCOMPARE(window_->shell().state.areaTool, AreaTool::Erase);
+    QTest::keyClick(window_.get(), Qt::Key_B);
+    QCOMPARE(window_->shell().state.shape, AreaShape::Brush);
+    QCOMPARE(window_->canvas()->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(window_->shell().state.areaTool, AreaTool::Erase);
+}
+
 void MainWindowTest::areaEntriesMoveTheCheckMark() {
     startWindow();
     window_->action(CmdGrayArea)->trigger();

@@ -18,6 +18,7 @@ private slots:
     void startsWithTheTitleAWhiteCanvasAndNoSizeInTheTitle();
     void menuTreeHasItsLabelsIdsAndOrder();
     void areaEntriesMoveTheCheckMark();
+    void shapeAndEraseKeysActWithoutAPicture();
     void contextMenuChoosesEveryAreaTool();
     void shortcutsDeliverTheirMenuCommands_data();
     void shortcutsDeliverTheirMenuCommands();

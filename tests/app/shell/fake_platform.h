@@ -118,6 +118,8 @@ struct FakePlatform : Platform {
         background.push_back(std::move(work));
     }
     void setBusy(bool on) override { busy = on; }
+    AreaShape shownShape = AreaShape::Brush;
+    void showShape(AreaShape shape) override { shownShape = shape; }
     // Runs the background work in the order it came, each followed by what
     // it hands back to the event thread.
     void finishBackgroundWork() {
