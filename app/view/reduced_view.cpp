@@ -1,7 +1,11 @@
 #include "app/view/reduced_view.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <utility>
+
+#include "engine/resample/instruction_set.h"
 
 namespace tessary {
 
@@ -71,8 +75,8 @@ void sumUnitRows(std::uint16_t* sums, const std::uint8_t* const* rows, std::size
 }
 
 template <std::size_t Count, bool First>
-void sumWeighted(float* __restrict sums, const std::uint8_t* const* rows, const float* weights,
-                 std::size_t bytes) {
+inline void sumWeighted(float* __restrict sums, const std::uint8_t* const* rows,
+                        const float* weights, std::size_t bytes) {
     const std::uint8_t* row[Count];
     float weight[Count];
     for (std::size_t k = 0; k < Count; ++k) {
@@ -88,20 +92,42 @@ void sumWeighted(float* __restrict sums, const std::uint8_t* const* rows, const 
     }
 }
 
+using WeightedSum = void (*)(float*, const std::uint8_t* const*, const float*, std::size_t);
 constexpr std::size_t kRowsAtOnce = 8;
+using WeightedSums = std::array<std::array<WeightedSum, kRowsAtOnce>, 2>;
+
+template <std::size_t... Counts>
+constexpr WeightedSums baselineSums(std::index_sequence<Counts...>) {
+    return {{{sumWeighted<Counts + 1, false>...}, {sumWeighted<Counts + 1, true>...}}};
+}
+
+#if defined(__x86_64__)
+// The same compiled for AVX2, twice the floats a step; the sums are the same.
+template <std::size_t Count, bool First>
+[[TESSARY_TARGET_AVX2, gnu::flatten]] void sumWeightedAvx2(float* sums,
+                                                           const std::uint8_t* const* rows,
+                                                           const float* weights,
+                                                           std::size_t bytes) {
+    sumWeighted<Count, First>(sums, rows, weights, bytes);
+}
+
+template <std::size_t... Counts>
+constexpr WeightedSums avx2Sums(std::index_sequence<Counts...>) {
+    return {{{sumWeightedAvx2<Counts + 1, false>...}, {sumWeightedAvx2<Counts + 1, true>...}}};
+}
+#endif
 
 // Adds `count` rows (1 to kRowsAtOnce), each times its weight, byte by byte
 // to the sums, or writes their sums there when `first`.
 void sumWeightedRows(float* sums, const std::uint8_t* const* rows, const float* weights,
                      std::size_t count, bool first, std::size_t bytes) {
-    using Sum = void (*)(float*, const std::uint8_t* const*, const float*, std::size_t);
-    static constexpr Sum kSums[2][kRowsAtOnce] = {
-        {sumWeighted<1, false>, sumWeighted<2, false>, sumWeighted<3, false>,
-         sumWeighted<4, false>, sumWeighted<5, false>, sumWeighted<6, false>,
-         sumWeighted<7, false>, sumWeighted<8, false>},
-        {sumWeighted<1, true>, sumWeighted<2, true>, sumWeighted<3, true>, sumWeighted<4, true>,
-         sumWeighted<5, true>, sumWeighted<6, true>, sumWeighted<7, true>, sumWeighted<8, true>}};
-    kSums[first][count - 1](sums, rows, weights, bytes);
+    static constexpr WeightedSums kBaseline = baselineSums(std::make_index_sequence<kRowsAtOnce>());
+    const WeightedSums* table = &kBaseline;
+#if defined(__x86_64__)
+    static constexpr WeightedSums kAvx2 = avx2Sums(std::make_index_sequence<kRowsAtOnce>());
+    if (activeInstructionSet() != InstructionSet::Baseline) table = &kAvx2;
+#endif
+    (*table)[first][count - 1](sums, rows, weights, bytes);
 }
 
 }  // namespace

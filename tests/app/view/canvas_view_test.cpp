@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/resample/instruction_set.h"
 #include "tests/app/shell/fake_platform.h"
 
 namespace tessary {
@@ -107,7 +108,15 @@ TEST(CanvasViewTest, ReducedViewsEqualAPlainAreaAverage) {
         if (zoom.numerator >= zoom.denominator) continue;
         const CanvasView view = viewAt(zoom, canvas);
         const PixelRect area{0, 0, view.contentWidth + 1, view.contentHeight + 1};
-        const auto shown = render(canvas, view, area);
+        // Every instruction set the processor has gives the same pixels.
+        std::vector<std::vector<std::uint32_t>> each;
+        for (InstructionSet set : supportedInstructionSets()) {
+            capInstructionSet(set);
+            each.push_back(render(canvas, view, area));
+        }
+        capInstructionSet(InstructionSet::Avx512);
+        for (const auto& other : each) ASSERT_EQ(other, each.front());
+        const auto& shown = each.front();
         // Device pixel d spans [d * denominator, (d + 1) * denominator) and
         // canvas pixel i spans [i * numerator, (i + 1) * numerator).
         auto overlap = [&](int device, int i) {
