@@ -1,6 +1,9 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QDirIterator>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -23,5 +26,14 @@ int main(int argc, char** argv) {
     tessary::MainWindow window;
     window.startUp(picture);
     application.exec();
+    // The program ends at once, as Quit promises: a search or a copy still
+    // working on its own thread is not waited for, and a picture with
+    // unsaved changes is kept already. Only a picture this program still
+    // offers on the clipboard goes Qt's long way out, which hands it to a
+    // clipboard manager where one runs and leaves at once where none does.
+    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     return 0;
 }
