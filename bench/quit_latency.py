@@ -40,7 +40,8 @@ def xdotool(*args, check=True):
 
 
 def await_window():
-    for _ in range(400):
+    # A loaded machine can take many seconds to open a large picture.
+    for _ in range(1200):
         found = xdotool("search", "--onlyvisible", "--name", r"^Tessary 0\.9a$", check=False).split()
         if found:
             return found[0]
