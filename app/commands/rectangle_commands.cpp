@@ -61,7 +61,9 @@ void selectBrushShape(Shell& shell) {
 void selectRectangleShape(Shell& shell) {
     shell.state.shape = AreaShape::Rectangle;
     shell.platform.showShape(AreaShape::Rectangle);
-    // No square follows the pointer: a drag paints no squares now.
+    // A brush stroke under way ends here, and no square follows the pointer:
+    // a drag paints no squares now.
+    shell.history.endStroke();
     shell.takeFrameOff();
 }
 

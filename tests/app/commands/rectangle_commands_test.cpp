@@ -96,9 +96,15 @@ TEST_F(RectangleCommandsTest, ADragAppliesTheToolToThePicturePixelsItSpans) {
         }
 }
 
-// Each rectangle is one step of the history, however many moves it took.
+// Each rectangle is one step of the history, however many moves it took; a
+// brush stroke under way when R is pressed is a step of its own.
 TEST_F(RectangleCommandsTest, EachRectangleIsOneUndoStep) {
+    input(CanvasEventKind::LeftButtonDown, 150, 150, LeftButton);
     command(CmdRectangleShape);
+    input(CanvasEventKind::MouseMove, 160, 160, LeftButton);
+    input(CanvasEventKind::LeftButtonUp, 160, 160);
+    ASSERT_EQ(shell.history.undoSteps(), 1u);
+    command(CmdUndo);
     drag(10, 10, 60, 50, {{20, 20}, {80, 90}, {30, 70}});
     const auto first = bytes();
     drag(100, 100, 40, 30);
