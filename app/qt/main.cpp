@@ -9,13 +9,41 @@
 
 #include "app/qt/main_window.h"
 
+namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+const char* environmentOr(const char* name, const char* unset) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : unset;
+}
+
+// Where no window system can be reached (no compositor, no X server, no
+// plugin for the one there is), Qt gives up with a fatal message that
+// suggests reinstalling and dumps core; the program says what it looked for
+// and ends instead.
+void noWindowSystem(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) return qtMessages(type, context, message);
+    std::fprintf(stderr,
+                 "tessary: can't start: no window system to open the window on "
+                 "(no Wayland compositor at WAYLAND_DISPLAY=%s and no X server at DISPLAY=%s "
+                 "could be used; QT_QPA_PLATFORM=%s)\n",
+                 environmentOr("WAYLAND_DISPLAY", "(unset)"), environmentOr("DISPLAY", "(unset)"),
+                 environmentOr("QT_QPA_PLATFORM", "(unset)"));
+    std::_Exit(1);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     // The first argument is the picture, whatever it looks like; Qt is given
     // none of the arguments, so a file named like one of its options still opens.
     std::optional<std::string> picture;
     if (argc > 1) picture = argv[1];
     int qtArgc = 1;
+    qtMessages = qInstallMessageHandler(noWindowSystem);
     QApplication application(qtArgc, argv);
+    qInstallMessageHandler(qtMessages);
     // Task bars put the window with the launcher of this name, and show the
     // same icon in every size drawn for it.
     QGuiApplication::setDesktopFileName(QStringLiteral(TESSARY_APP_ID));
