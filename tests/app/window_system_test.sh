@@ -10,8 +10,10 @@ tessary=$1
 work=$2
 . "$(dirname "$0")/x_session.sh"
 
+rm -rf "$work"
+mkdir -p -m 700 "$work/runtime"
 no_compositor=(XDG_SESSION_TYPE=wayland WAYLAND_DISPLAY=tessary-no-such-compositor
-               XDG_RUNTIME_DIR=/nonexistent)
+               XDG_RUNTIME_DIR="$work/runtime")
 
 status=0
 message=$(env -u DISPLAY -u QT_QPA_PLATFORM "${no_compositor[@]}" "$tessary" 2>&1) || status=$?
@@ -19,6 +21,7 @@ message=$(env -u DISPLAY -u QT_QPA_PLATFORM "${no_compositor[@]}" "$tessary" 2>&
 grep -q "can't start: no window system" <<<"$message" || fail "no reason given: $message"
 
 start_x_server 800 600 "$work"
+mkdir -m 700 runtime
 unset QT_QPA_PLATFORM
 convert -size 64x48 xc:red picture.bmp
 env "${no_compositor[@]}" "$tessary" picture.bmp &
