@@ -65,12 +65,6 @@ bool acceptsDrop(const QDropEvent& event) {
 
 }  // namespace
 
-int devicePixelOf(qreal logical, qreal devicePixelRatio) {
-    // Positions arrive as device pixels divided by the ratio; the small
-    // allowance keeps a whole device pixel from landing a hair below itself.
-    return int(std::floor(logical * devicePixelRatio + 1e-6));
-}
-
 ImageCanvas::ImageCanvas(QWidget* parent)
     : QWidget(parent),
       horizontal_(new QScrollBar(Qt::Horizontal, this)),
@@ -95,7 +89,7 @@ ImageCanvas::ImageCanvas(QWidget* parent)
 void ImageCanvas::setDeviceSize(int width, int height) {
     deviceSize_ = QSize(width, height);
     const qreal ratio = devicePixelRatioF();
-    setFixedSize(logicalCeil(width, ratio), logicalCeil(height, ratio));
+    setFixedSize(wholeLogicalLength(width, ratio), wholeLogicalLength(height, ratio));
 }
 
 QSize ImageCanvas::sizeHint() const { return size(); }

@@ -7,6 +7,8 @@
 
 #include "app/shell/canvas_event.h"
 #include "app/view/canvas_buffer.h"
+// devicePixelOf: the canvas pixel under a pointer at a widget position.
+#include "app/view/device_pixels.h"
 #include "app/view/canvas_view.h"
 
 class QScrollBar;
@@ -32,8 +34,9 @@ class ImageCanvas : public QWidget {
 public:
     explicit ImageCanvas(QWidget* parent = nullptr);
 
-    // Makes the widget `width` x `height` device pixels (rounded up to whole
-    // logical pixels where the scale doesn't divide them), scroll bars included.
+    // Makes the widget `width` x `height` device pixels, scroll bars
+    // included, or a little more where the scale is fractional: rounded up
+    // to whole logical pixels that are whole device pixels too.
     void setDeviceSize(int width, int height);
     // Shows `buffer` as `view` says from now on and paints the visible part
     // of `changed` (device pixels of the zoomed canvas) before returning.
@@ -91,8 +94,6 @@ private:
     QScrollBar* vertical_;
 };
 
-// The canvas pixel under a pointer at `logical` widget coordinates.
-int devicePixelOf(qreal logical, qreal devicePixelRatio);
 
 }  // namespace tessary
 

@@ -31,6 +31,7 @@
 #include "app/commands/rectangle_commands.h"
 #include "app/commands/view_commands.h"
 #include "app/qt/find_text_dialog.h"
+#include "app/view/device_pixels.h"
 #include "app/view/window_centring.h"
 
 namespace tessary {
@@ -181,6 +182,7 @@ void MainWindow::buildMenu() {
     }
     // The window is never so narrow that the bar hides a menu.
     menuBarWidth_ = menuBar()->sizeHint().width();
+    menuBar()->setFixedHeight(menuBarSize().height());
     fitBelowMenuBar();
 }
 
@@ -484,11 +486,22 @@ ScreenRect MainWindow::availableArea() {
     const QPoint offset = available.topLeft() - screen->geometry().topLeft();
     // Rounded inward, so that a window within it lies within the logical area too.
     const int x = int(std::ceil(offset.x() * ratio)), y = int(std::ceil(offset.y() * ratio));
-    return {x, y, int(std::floor((offset.x() + available.width()) * ratio)) - x,
-            int(std::floor((offset.y() + available.height()) * ratio)) - y};
+    // At a fractional scale a window laid out in whole logical pixels comes
+    // out a little larger than asked: the fit leaves room for that.
+    const int slack = ratio == std::floor(ratio) ? 0 : deviceRoundingSlack(ratio);
+    return {x, y, int(std::floor((offset.x() + available.width()) * ratio)) - x - slack,
+            int(std::floor((offset.y() + available.height()) * ratio)) - y - slack};
 }
 
 QSize MainWindow::menuBarSize() const {
+    // Its height whole in device pixels too, so that at a fractional scale
+    // the canvas below it starts on a device pixel.
+    const qreal ratio = devicePixelRatioF();
+    const QSize hint = menuBarHint();
+    return {hint.width(), wholeLogicalLength(int(std::ceil(hint.height() * ratio - 1e-9)), ratio)};
+}
+
+QSize MainWindow::menuBarHint() const {
     if (const QWidget* bar = menuWidget()) return bar->sizeHint();
     // Before the menu is built, as when the command line's picture opens,
     // the bar it will get is measured.

@@ -87,8 +87,11 @@ private:
     QMenu* menuAt(std::map<std::string, QMenu*>& menus, const std::string& path);
     void refreshMenu(QMenu* menu);
     void deliverOnTrigger(QAction* action, int commandId);
-    // The menu bar's size with all its menus shown, in logical pixels.
+    // The menu bar's size with all its menus shown, in logical pixels, its
+    // height rounded up to one that is whole in device pixels too; and the
+    // size it asks for itself.
     QSize menuBarSize() const;
+    QSize menuBarHint() const;
     // The area below the menu bar fitted to the canvas, and the window to both.
     void fitBelowMenuBar();
     // Whether an event may be handled now; waits for a copy still taking the

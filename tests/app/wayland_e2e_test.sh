@@ -7,14 +7,22 @@
 # picture points under the pointer; two steps of zoom leave the whole window
 # on the output still. Keeps a screenshot of each scale.
 #
-#   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER WORK_FOLDER
-# Skips (exit code 77) where sway, grim, wtype, Qt's Wayland plugin or a user
-# other than root to run sway as is missing.
+# Then, at scale 1 with Qt's own scale set to 1.25 and 1.5 as well, as Qt
+# 6.5 and later scale on a compositor with fractional scaling: a small
+# picture must be shown sharp, one picture pixel on one screen pixel, at
+# every scale where Qt draws at the output's own (not Debian 12's Qt 6.4 at
+# 1.5, which draws at 2 for the compositor to shrink).
+#
+#   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER QT_VERSION PYTHON WORK_FOLDER
+# PYTHON must have Pillow. Skips (exit code 77) where sway, grim, wtype, Qt's
+# Wayland plugin or a user other than root to run sway as is missing.
 set -euo pipefail
 tessary=$1
 cli=$2
 pointer=$3
-work=$4
+qtVersion=$4
+python=$5
+work=$6
 
 fail() {
     echo "FAIL: $*" >&2
@@ -178,11 +186,45 @@ check_on_output() {
         fail "scale $scale, $what: window at $ox,$oy size ${ow}x$oh is not all on the ${outputWidth}x$outputHeight output"
 }
 
+# "sharp" when the picture, unscaled, lies in the screenshot within the
+# window's content, given in the output's logical pixels at its scale.
+sharp_in() {
+    "$python" - "$@" <<'EOF'
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+picture = Image.open(sys.argv[2]).convert("RGB")
+scale = float(sys.argv[3])
+left, top, width, height = (round(float(v) * scale) for v in sys.argv[4:8])
+s, p = shot.load(), picture.load()
+w, h = picture.size
+for y in range(top, min(top + height - h, shot.height - h) + 1):
+    for x in range(max(left - 2, 0), min(left + 3, shot.width - w + 1)):
+        if s[x, y] == p[0, 0] and s[x + w - 1, y + h - 1] == p[w - 1, h - 1] and all(
+                s[x + i, y + j] == p[i, j] for j in range(h) for i in range(w)):
+            print("sharp")
+            sys.exit(0)
+EOF
+}
+# Whether Qt draws at the output's own scale: at a whole one always, at a
+# fractional one from Qt 6.5 on where the compositor offers fractional scales.
+draws_at_scale() {
+    case $1 in 1 | 2) return 0 ;; esac
+    [ "$(printf '%s\n' 6.5 "$qtVersion" | sort -V | head -n1)" = 6.5 ] &&
+        "$pointer" --offers wp_fractional_scale_manager_v1
+}
+
 width=1600
 height=1200
 convert -seed 7 -size 400x300 plasma: -resize ${width}x${height}! -type TrueColor BMP3:original.bmp
+convert -seed 9 -size 240x160 plasma: -type TrueColor BMP3:small.bmp
+convert small.bmp small.png
 
-for scale in 1 2 1.5; do
+# The output's scale, and Qt's own where it is set.
+for round in "1 -" "2 -" "1.5 -" "1 1.25" "1 1.5"; do
+    read -r scale qtScale <<<"$round"
+    unset QT_SCALE_FACTOR
+    [ "$qtScale" = - ] || export QT_SCALE_FACTOR=$qtScale
     swaymsg output HEADLESS-1 scale "$scale" >/dev/null
     read -r outputWidth outputHeight <<<"$(output_size)"
     coproc mouse { "$pointer" "$outputWidth" "$outputHeight"; }
@@ -236,7 +278,7 @@ for scale in 1 2 1.5; do
     for _ in $(seq 50); do cmp -s picture.bmp expected.bmp && break; sleep 0.1; done
     cmp -s picture.bmp expected.bmp ||
         fail "scale $scale: the saved picture differs from tessary-cli's strokes at the pointer's points"
-    grim "scale-$scale.png"
+    grim "fitted-$scale-$qtScale.png"
 
     # Each step in makes the window larger until it takes what the output
     # leaves it; it stays whole on the output all the way.
@@ -246,7 +288,7 @@ for scale in 1 2 1.5; do
     before=$(settled_window)
     until_done "-M ctrl -k equal -m ctrl" moved_from "$before"
     check_on_output "zoomed in twice"
-    grim "scale-$scale-zoomed.png"
+    grim "zoomed-$scale-$qtScale.png"
 
     ended() { kill -0 "$app" 2>/dev/null || echo ended; }
     until_done "-M ctrl -k q -m ctrl" ended
@@ -258,6 +300,23 @@ for scale in 1 2 1.5; do
     exec {mouseInput}>&-
     wait "$mouse_PID" 2>/dev/null || true
     mouse_PID=
-    echo "scale $scale: fitted and zoomed windows on the ${outputWidth}x$outputHeight output, stroke saved as tessary-cli's"
+
+    # A picture that fits opens at its own size.
+    "$tessary" small.bmp &
+    app=$!
+    await_output tree_rect 'Tessary 0.9a' >/dev/null
+    read -r sx sy sw sh _ <<<"$(settled_window)"
+    grim "small-$scale-$qtScale.png"
+    shown=$(sharp_in "small-$scale-$qtScale.png" small.png "$scale" "$sx" "$sy" "$sw" "$sh")
+    if [ "$qtScale" != - ] || draws_at_scale "$scale"; then
+        [ "$shown" = sharp ] ||
+            fail "scale $scale, Qt's scale $qtScale: the picture is not shown pixel for pixel (small-$scale-$qtScale.png)"
+    else
+        echo "scale $scale: Qt $qtVersion draws at a whole scale here, for the compositor to shrink"
+    fi
+    until_done "-M ctrl -k q -m ctrl" ended
+    wait "$app" || true
+    app=
+    echo "scale $scale, Qt's scale $qtScale: fitted and zoomed windows on the ${outputWidth}x$outputHeight output, stroke saved as tessary-cli's, small picture ${shown:-scaled}"
 done
-echo "PASS: at scales 1, 2 and 1.5; screenshots in $work"
+echo "PASS: at scales 1, 2 and 1.5, and at Qt's 1.25 and 1.5; screenshots in $work"
