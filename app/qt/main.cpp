@@ -59,7 +59,11 @@ int main(int argc, char** argv) {
     // unsaved changes is kept already. Only a picture this program still
     // offers on the clipboard goes Qt's long way out, which hands it to a
     // clipboard manager where one runs and leaves at once where none does.
-    if (!QGuiApplication::clipboard()->ownsClipboard()) {
+    // A Wayland session has no such handover in Qt, and Qt 6.4's Wayland
+    // plugin, taken down, can wait for ever for its event thread while that
+    // waits for the compositor: there the program always ends at once.
+    if (!QGuiApplication::clipboard()->ownsClipboard() ||
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         std::fflush(nullptr);
         std::_Exit(0);
     }

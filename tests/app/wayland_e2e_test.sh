@@ -117,7 +117,8 @@ until_done() {
             sleep 0.1
         done
     done
-    fail "scale $scale: '$keys' had no effect"
+    grim "$work/no-effect.png" 2>/dev/null || true
+    fail "scale $scale: '$keys' had no effect (screen in no-effect.png)"
 }
 
 # One node of sway's tree, as "x y width height" of its content in the
@@ -206,6 +207,26 @@ for y in range(top, min(top + height - h, shot.height - h) + 1):
             sys.exit(0)
 EOF
 }
+# "LEFT TOP RIGHT" of the black frame within the window's content, in
+# screen pixels: the first black pixels from the left and from the right
+# along a row through the middle, and from the top along a column inside it.
+frame_in() {
+    "$python" - "$@" <<'EOF'
+import sys
+from PIL import Image
+shot = Image.open(sys.argv[1]).convert("RGB")
+scale = float(sys.argv[2])
+left, top, width, height = (round(float(v) * scale) for v in sys.argv[3:7])
+s = shot.load()
+black = lambda x, y: s[x, y] == (0, 0, 0)
+row = top + height * 3 // 5
+xs = [x for x in range(left, min(left + width, shot.width)) if black(x, row)]
+if xs:
+    ys = [y for y in range(top, min(top + height, shot.height)) if black(xs[0] + 8, y)]
+    if ys:
+        print(xs[0], ys[0], xs[-1] + 1)
+EOF
+}
 # Whether Qt draws at the output's own scale: at a whole one always, at a
 # fractional one from Qt 6.5 on where the compositor offers fractional scales.
 draws_at_scale() {
@@ -216,7 +237,8 @@ draws_at_scale() {
 
 width=1600
 height=1200
-convert -seed 7 -size 400x300 plasma: -resize ${width}x${height}! -type TrueColor BMP3:original.bmp
+convert -seed 7 -size 400x300 plasma: -resize $((width - 80))x$((height - 80))! \
+    -bordercolor black -border 40 -type TrueColor BMP3:original.bmp
 convert -seed 9 -size 240x160 plasma: -type TrueColor BMP3:small.bmp
 convert small.bmp small.png
 
@@ -247,25 +269,22 @@ for round in "1 -" "2 -" "1.5 -" "1 1.25" "1 1.5"; do
     check_on_output "fitted"
     read -r sx sy sw sh _ <<<"$(settled_window)"
 
-    # The fitted view fills the window below the menu bar, so window and
-    # picture widths give its scale in logical pixels, and the rest of the
-    # height is the menu bar.
-    menu=$(python3 -c "print($sh - round($sw * $height / $width))")
-    [ "$menu" -gt 0 ] || fail "scale $scale: no menu bar above the picture (window ${sw}x$sh)"
-    # At a zoom that is no whole fraction, the canvas's logical size rounds
-    # up from its device pixels in each direction: the menu bar's height is
-    # known to within a logical pixel, and the points aim at its middle.
-    menuMiddle=$(python3 -c "print($sh - $sw * $height / $width)")
-    # Points of the window whose picture points sit in the middle of a brush
-    # block, so that a rounding of the view's scale can't move them to another.
+    # Where the fitted view lies, found in a screenshot by the picture's
+    # black frame: its left, top and right edges in screen pixels give the
+    # view's origin and scale whatever Qt and the compositor round.
+    grim "fitted-$scale-$qtScale.png"
+    read -r left top right <<<"$(frame_in "fitted-$scale-$qtScale.png" "$scale" "$sx" "$sy" "$sw" "$sh")"
+    [ -n "$right" ] || fail "scale $scale: no framed picture in the window (fitted-$scale-$qtScale.png)"
+    # Points whose picture points sit in the middle of a brush block, aimed
+    # at the middle of their screen pixels, in the output's logical pixels.
     points=()
     for p in "155 105" "415 305" "965 655"; do
         read -r px py <<<"$p"
-        lx=$(python3 -c "print($sx + $px * $sw / $width)")
-        ly=$(python3 -c "print($sy + $menuMiddle + $py * $sw / $width)")
-        points+=("$lx $ly")
+        points+=("$(python3 -c "
+z = ($right - $left) / $width
+print(($left + ($px + 0.5) * z) / $scale, ($top + ($py + 0.5) * z) / $scale)")")
     done
-    mouse_do move $(python3 -c "print($sx + 5, $sy + $menu + 5)")
+    mouse_do move $(python3 -c "print($sx + 5, ($top + 5) / $scale)")
     mouse_do move ${points[0]}
     mouse_do down
     mouse_do move ${points[1]}
@@ -278,7 +297,6 @@ for round in "1 -" "2 -" "1.5 -" "1 1.25" "1 1.5"; do
     for _ in $(seq 50); do cmp -s picture.bmp expected.bmp && break; sleep 0.1; done
     cmp -s picture.bmp expected.bmp ||
         fail "scale $scale: the saved picture differs from tessary-cli's strokes at the pointer's points"
-    grim "fitted-$scale-$qtScale.png"
 
     # Each step in makes the window larger until it takes what the output
     # leaves it; it stays whole on the output all the way.

@@ -23,10 +23,10 @@ grep -q "can't start: no window system" <<<"$message" || fail "no reason given: 
 start_x_server 800 600 "$work"
 mkdir -m 700 runtime
 unset QT_QPA_PLATFORM
-convert -size 64x48 xc:red picture.bmp
+convert -size 400x300 xc:red picture.bmp
 env "${no_compositor[@]}" "$tessary" picture.bmp &
 app=$!
 await_window
-await 64 windowWidth
+await 400 windowWidth
 end_with_escape
 echo "PASS: told why it can't start without a window system, and fell back to X without a compositor"
