@@ -13,6 +13,7 @@
 #include "app/commands/event_dispatch.h"
 #include "tests/app/shell/fake_platform.h"
 #include "tests/memory_ceiling.h"
+#include "tools/detect/finders_built.h"
 #include "tools/rect_operations.h"
 
 namespace tessary {
@@ -324,17 +325,23 @@ TEST_F(FindCommandsTest, NothingFoundOrAFailedSearchIsToldAndChangesNothing) {
     EXPECT_FALSE(fake.shell.history.canUndo());
 }
 
-TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused) {
-    // A country unknown to the phone numbers is refused as tessary-cli's
-    // --region refuses it.
+TEST_F(FindCommandsTest, AnUnknownCountryIsRefusedBeforeAnySearchAndOfferedAgain) {
+    // The countries are the finders' to know: a build without them takes any
+    // two capitals, and then refuses the search itself.
+    if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
     const TextRequest unknownRegion{{TextPreset::Phone}, "", HideStyle::Cover, "XX"};
-    fake.platform.textAnswers = {unknownRegion};
+    fake.platform.textAnswers = {unknownRegion, std::nullopt};
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
     EXPECT_EQ(fake.platform.errors,
               (std::vector<std::string>{"no country with the code 'XX' (two capitals, as DE or GB)"}));
     EXPECT_TRUE(fake.platform.background.empty());
-    fake.platform.errors.clear();
+    EXPECT_FALSE(inFindMode(fake.shell));
+    dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
+    ASSERT_EQ(fake.platform.textDialogsOffered.size(), 2u);
+    EXPECT_EQ(fake.platform.textDialogsOffered[1].region, "XX");
+}
 
+TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused) {
     const TextRequest bad{{TextPreset::Email}, "(unclosed", HideStyle::Mosaic};
     fake.platform.textAnswers = {bad, std::nullopt};
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
@@ -347,11 +354,10 @@ TEST_F(FindCommandsTest, TextDialogChoicesReachTheFinderAndABadPatternIsRefused)
     // The dialog first offers every preset, then comes back with what was
     // chosen; cancelling does nothing.
     EXPECT_EQ(fake.platform.textDialogsOffered[0].presets.size(), std::size(kTextPresets));
-    EXPECT_EQ(fake.platform.textDialogsOffered[1].region, "XX");
     dispatchEvent(fake.shell, AppEvent::menu(CmdFindText));
-    ASSERT_EQ(fake.platform.textDialogsOffered.size(), 3u);
-    EXPECT_EQ(fake.platform.textDialogsOffered[2].expression, "(unclosed");
-    EXPECT_EQ(fake.platform.textDialogsOffered[2].style, HideStyle::Mosaic);
+    ASSERT_EQ(fake.platform.textDialogsOffered.size(), 2u);
+    EXPECT_EQ(fake.platform.textDialogsOffered[1].expression, "(unclosed");
+    EXPECT_EQ(fake.platform.textDialogsOffered[1].style, HideStyle::Mosaic);
     EXPECT_TRUE(fake.platform.background.empty());
 
     fake.platform.textAnswers = {TextRequest{{TextPreset::Email, TextPreset::Iban}, "ID-[0-9]+",
