@@ -11,7 +11,8 @@
 # 6.5 and later scale on a compositor with fractional scaling: a small
 # picture must be shown sharp, one picture pixel on one screen pixel, at
 # every scale where Qt draws at the output's own (not Debian 12's Qt 6.4 at
-# 1.5, which draws at 2 for the compositor to shrink).
+# 1.5, which draws at 2 for the compositor to shrink). Last, sway refuses the
+# window its size and tiles it: it must go on, its content within the tile.
 #
 #   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER QT_VERSION PYTHON WORK_FOLDER
 # PYTHON must have Pillow. Skips (exit code 77) where sway, grim, wtype, Qt's
@@ -337,4 +338,23 @@ print(($left + ($px + 0.5) * z) / $scale, ($top + ($py + 0.5) * z) / $scale)")")
     app=
     echo "scale $scale, Qt's scale $qtScale: fitted and zoomed windows on the ${outputWidth}x$outputHeight output, stroke saved as tessary-cli's, small picture ${shown:-scaled}"
 done
-echo "PASS: at scales 1, 2 and 1.5, and at Qt's 1.25 and 1.5; screenshots in $work"
+# A compositor that refuses the window its size: sway tiles it over the whole
+# output instead. The window goes on, its content whole within its tile.
+unset QT_SCALE_FACTOR
+swaymsg output HEADLESS-1 scale 1 >/dev/null
+swaymsg 'for_window [app_id="io.github.tessary.Tessary"] floating disable' >/dev/null
+"$tessary" original.bmp &
+app=$!
+await_output tree_rect error >/dev/null
+until_done "-k Return" gone error
+read -r sx sy sw sh tx ty tw th <<<"$(settled_window)"
+[ "$sx" -ge "$tx" ] && [ "$sy" -ge "$ty" ] && [ $((sx + sw)) -le $((tx + tw)) ] &&
+    [ $((sy + sh)) -le $((ty + th)) ] ||
+    fail "refused size: content at $sx,$sy size ${sw}x$sh lies outside its tile at $tx,$ty size ${tw}x$th"
+grim refused.png
+until_done "-M ctrl -k q -m ctrl" ended
+status=0
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "refused size: exit code $status after Ctrl+Q"
+echo "PASS: at scales 1, 2 and 1.5, at Qt's 1.25 and 1.5, and tiled; screenshots in $work"
