@@ -67,8 +67,9 @@ TEST(BatchReportTest, LinesAreAddedAfterWhatTheFileHolds) {
               "{\"a\":1}\n{\"cut\n{\"b\":2}\n");
     std::filesystem::remove(path);
 
+    // Under a file that is no folder, where no report can ever be made.
     BatchReport nowhere;
-    EXPECT_EQ(nowhere.open("/nonexistent/r.jsonl").rfind("can't write the report ", 0), 0u);
+    EXPECT_EQ(nowhere.open("/dev/null/r.jsonl").rfind("can't write the report ", 0), 0u);
     EXPECT_FALSE(nowhere.add("{}"));
 }
 

@@ -34,9 +34,11 @@ TEST(InputListTest, NamesAreTakenByteForByte) {
 }
 
 TEST(InputListTest, AListThatCantBeReadIsAnError) {
-    const InputList missing = readInputList("/nonexistent/list", false, stdin);
+    // Under a file that is no folder, so that nothing running beside the
+    // test can make the path exist.
+    const InputList missing = readInputList("/dev/null/list", false, stdin);
     EXPECT_TRUE(missing.names.empty());
-    EXPECT_EQ(missing.error.rfind("can't read the list /nonexistent/list: ", 0), 0u)
+    EXPECT_EQ(missing.error.rfind("can't read the list /dev/null/list: ", 0), 0u)
         << missing.error;
     EXPECT_NE(readInputList("/", false, stdin).error, "");
 
