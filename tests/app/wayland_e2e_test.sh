@@ -38,7 +38,7 @@ for tool in sway swaymsg grim wtype python3 convert; do
     command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
 done
 [ -x "$pointer" ] || skip "the test's virtual pointer wasn't built (it needs libwayland-dev)"
-compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
+compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null ||
     skip "Qt's Wayland plugin is not installed (qt6-wayland)"
 
 rm -rf "$work"
