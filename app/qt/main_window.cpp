@@ -526,6 +526,13 @@ WindowChrome MainWindow::windowChrome() {
             int(std::ceil(scrollBar * ratio)), int(std::ceil(menuBar.width() * ratio))};
 }
 
+std::optional<ScreenPoint> MainWindow::windowPosition() {
+    if (!canPlaceWindows()) return std::nullopt;
+    const qreal ratio = devicePixelRatioF();
+    const QPoint at = frameGeometry().topLeft() - QGuiApplication::primaryScreen()->geometry().topLeft();
+    return ScreenPoint{int(std::lround(at.x() * ratio)), int(std::lround(at.y() * ratio))};
+}
+
 void MainWindow::moveWindow(int x, int y) {
     const qreal ratio = devicePixelRatioF();
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();

@@ -60,6 +60,7 @@ public:
     ScreenSize desktopSize() override;
     ScreenRect availableArea() override;
     WindowChrome windowChrome() override;
+    std::optional<ScreenPoint> windowPosition() override;
     void moveWindow(int x, int y) override;
     void resizeCanvas(int width, int height) override;
     void setTitle(const std::string& title) override;

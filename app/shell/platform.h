@@ -66,6 +66,9 @@ public:
     // What the window, with its menu bar, puts around the canvas; the menu
     // bar counts even before it is built.
     virtual WindowChrome windowChrome() = 0;
+    // Where the top-left corner of the window's outer frame is now; none
+    // where the platform can't tell, as where the compositor places windows.
+    virtual std::optional<ScreenPoint> windowPosition() { return std::nullopt; }
     // Puts the top-left corner of the window's outer frame at (x, y).
     virtual void moveWindow(int x, int y) = 0;
     // The canvas, and with it the window's area below the menu bar, becomes

@@ -31,6 +31,7 @@ void layOutAtZoom(Shell& shell, Zoom zoom, bool atPointer) {
     const int oldViewportWidth = view.viewportWidth;
     const int oldViewportHeight = view.viewportHeight;
     const bool anchored = atPointer && pointerOverPicture(view);
+    const std::optional<ScreenPoint> placedFrom = shell.platform.windowPosition();
     setZoom(view, zoom);
     const int contentWidth = zoomedLength(shell.canvas.width(), zoom);
     const int contentHeight = zoomedLength(shell.canvas.height(), zoom);
@@ -38,9 +39,9 @@ void layOutAtZoom(Shell& shell, Zoom zoom, bool atPointer) {
                                          shell.platform.availableArea(),
                                          shell.platform.windowChrome());
     // The pointer stays where it is on the screen while the window moves
-    // under it.
-    const int shiftX = layout.windowX - view.windowX;
-    const int shiftY = layout.windowY - view.windowY;
+    // under it; where the window's place is unknown, it counts as kept.
+    const int shiftX = placedFrom ? layout.windowX - placedFrom->x : 0;
+    const int shiftY = placedFrom ? layout.windowY - placedFrom->y : 0;
     int twiceAtX = oldViewportWidth, twiceAtY = oldViewportHeight;
     int twiceToX = layout.viewportWidth, twiceToY = layout.viewportHeight;
     if (anchored) {
@@ -61,8 +62,6 @@ void layOutAtZoom(Shell& shell, Zoom zoom, bool atPointer) {
         view.pointer->y -= shiftY;
     }
     view.panning = false;
-    view.windowX = layout.windowX;
-    view.windowY = layout.windowY;
     shell.platform.moveWindow(layout.windowX, layout.windowY);
     shell.platform.resizeCanvas(layout.canvasWidth, layout.canvasHeight);
 }
@@ -100,9 +99,8 @@ void fitToOpenedPicture(Shell& shell) {
         setZoom(view, Zoom{});
         view.viewportWidth = shell.canvas.width();
         view.viewportHeight = shell.canvas.height();
-        view.windowX = fittedOrigin(desktop.width, width);
-        view.windowY = fittedOrigin(desktop.height, height);
-        shell.platform.moveWindow(view.windowX, view.windowY);
+        shell.platform.moveWindow(fittedOrigin(desktop.width, width),
+                                  fittedOrigin(desktop.height, height));
         shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
     }
     forgetFinds(shell);

@@ -12,7 +12,7 @@ namespace tessary {
 // stays put is the one under the pointer where the pointer is over the
 // picture and `atPointer` asks for it, else the one at the viewport's
 // centre; where the window moves, the point under the pointer keeps its
-// place on the screen.
+// place on the screen, as far as the platform tells where the window was.
 void showAtZoom(Shell& shell, Zoom zoom, bool atPointer = false);
 // The same at a zoom step; a step past the last or the first does nothing.
 void showAtZoomStep(Shell& shell, int step, bool atPointer = false);

@@ -9,6 +9,12 @@ struct ScreenSize {
     int height = 0;
 };
 
+// A point of the screen, measured from the primary screen's top-left corner.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
 // A rectangle of the screen; (x, y) is its top-left corner, measured from the
 // primary screen's top-left corner.
 struct ScreenRect {

@@ -42,9 +42,6 @@ struct ViewState {
     // The pointer over the viewport, in its device pixels; none while it is
     // elsewhere.
     std::optional<ViewPoint> pointer;
-    // Where the view last put the window's outer corner.
-    int windowX = 0;
-    int windowY = 0;
 
     Zoom zoom() const {
         return zoomBetweenSteps.value_or(kZoomSteps[std::size_t(zoomStep)]);

@@ -132,6 +132,7 @@ struct FakePlatform : Platform {
     ScreenSize desktopSize() override { return desktop; }
     ScreenRect availableArea() override { return available; }
     WindowChrome windowChrome() override { return chrome; }
+    std::optional<ScreenPoint> windowPosition() override { return ScreenPoint{windowX, windowY}; }
     void moveWindow(int x, int y) override { windowX = x, windowY = y; }
     void resizeCanvas(int width, int height) override {
         canvasWidth = width, canvasHeight = height;
