@@ -7,8 +7,8 @@ Each run starts the window on a picture of that size, does what the case
 says, then sends Ctrl+Q and waits for the process to end. Cases: "opened"
 (nothing changed), "stroke" (a stroke, so the picture is kept unsaved),
 "copy" (Ctrl+C, then at once Ctrl+Q, while the copy is still encoded),
-"copied" (Ctrl+C, and Ctrl+Q once the clipboard offers it) and
-"stroke+copied". The key is sent by xdotool, whose own start is part of
+"copied" (Ctrl+C, and Ctrl+Q once the clipboard offers it),
+"stroke+copied" and "finding" (Ctrl+Q half a second into a text search). The key is sent by xdotool, whose own start is part of
 the time measured. Medians in milliseconds; the kept pictures go to a
 private XDG_STATE_HOME that is emptied between runs.
 """
@@ -68,6 +68,24 @@ def one_run(tessary, picture, case, state):
         xdotool("mousemove", "--window", window, "400", "300")
         xdotool("mouseup", "1")
         time.sleep(0.3)
+    if case == "finding":
+        # Find text... from the context menu, four entries from its end,
+        # then the dialog's default button: the search runs for seconds.
+        xdotool("mousemove", "--window", window, "300", "190")
+        xdotool("click", "3")
+        time.sleep(0.5)
+        for _ in range(4):
+            xdotool("key", "Up")
+        xdotool("key", "Return")
+        dialog = xdotool("search", "--sync", "--onlyvisible", "--name", "^Find text$").split()[0]
+        # Without a window manager the keyboard goes to a window only when told.
+        xdotool("windowfocus", "--sync", dialog)
+        time.sleep(0.3)
+        xdotool("key", "Return")
+        time.sleep(0.5)
+        xdotool("windowfocus", "--sync", window)
+        if app.poll() is not None:
+            sys.exit("the window ended before the search")
     if "cop" in case:
         xdotool("key", "ctrl+c")
         if case.endswith("copied"):
@@ -93,7 +111,7 @@ def main():
     parser.add_argument("--size", default="6000x4000")
     parser.add_argument("--depth", type=int, choices=(24, 32), default=24)
     parser.add_argument("--runs", type=int, default=7)
-    parser.add_argument("--cases", default="opened,stroke,copy,copied,stroke+copied")
+    parser.add_argument("--cases", default="opened,stroke,copy,copied,stroke+copied,finding")
     args = parser.parse_args()
     width, height = (int(v) for v in args.size.split("x"))
     work = tempfile.mkdtemp(prefix="quit-latency-")

@@ -50,6 +50,29 @@ void showCantWrite(Shell& shell, const std::string& path, ImageFormat format,
     shell.platform.showFailure("can't write " + path, failureText(failure));
 }
 
+// The picture being edited into a recovery file, where it has unsaved changes.
+void keepUnsavedPicture(Shell& shell) {
+    if (!hasUnsavedChanges(shell)) return;
+    std::string error;
+    if (!writeRecoveryFile(recoveryFolder(), *imageRef(shell.state.images, workImage),
+                           shell.state.currentPath, std::time(nullptr), &error))
+        // The program ends all the same, without a box to wait for.
+        std::fprintf(stderr, "tessary: can't keep the unsaved picture: %s\n", error.c_str());
+}
+
+// What the question at the next start says of a kept picture.
+std::string restoreQuestion(const KeptPicture& kept) {
+    const std::time_t when = std::time_t(kept.keptAt);
+    std::tm parts{};
+    localtime_r(&when, &parts);
+    char time[64];
+    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &parts);
+    const std::string picture =
+        kept.path.empty() ? "A pasted picture, not saved to any file," : kept.path + ", not saved,";
+    return picture + " was kept when Tessary ended on " + time +
+           ".\nRestore it to go on where you left off, or discard it.";
+}
+
 }  // namespace
 
 void openImageFile(Shell& shell, const std::string& path) {
@@ -157,27 +180,6 @@ void shutdown(Shell& shell) {
     shell.state.images = ImageStore();
     shell.history.clear();
     shell.platform.quit();
-}
-
-void keepUnsavedPicture(Shell& shell) {
-    if (!hasUnsavedChanges(shell)) return;
-    std::string error;
-    if (!writeRecoveryFile(recoveryFolder(), *imageRef(shell.state.images, workImage),
-                           shell.state.currentPath, std::time(nullptr), &error))
-        // The program ends all the same, without a box to wait for.
-        std::fprintf(stderr, "tessary: can't keep the unsaved picture: %s\n", error.c_str());
-}
-
-std::string restoreQuestion(const KeptPicture& kept) {
-    const std::time_t when = std::time_t(kept.keptAt);
-    std::tm parts{};
-    localtime_r(&when, &parts);
-    char time[64];
-    std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &parts);
-    const std::string picture =
-        kept.path.empty() ? "A pasted picture, not saved to any file," : kept.path + ", not saved,";
-    return picture + " was kept when Tessary ended on " + time +
-           ".\nRestore it to go on where you left off, or discard it.";
 }
 
 void offerKeptPictures(Shell& shell) {

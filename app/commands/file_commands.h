@@ -65,20 +65,14 @@ void pasteCommand(Shell& shell);
 
 // Quit, Escape and closing the window: frees the pictures and ends the
 // program with exit code 0. Nothing is asked, and a picture with unsaved
-// changes is kept first for the next start to offer back.
+// changes is kept first for the next start to offer back; a state folder
+// that can't be written is told on standard error only, and the program
+// ends all the same.
 void shutdown(Shell& shell);
 
-// Writes the picture being edited into a recovery file where it has unsaved
-// changes. A folder that can't be written is told on standard error only:
-// the program ends at once all the same.
-void keepUnsavedPicture(Shell& shell);
-
-// What the question at the next start says of a kept picture: its file and
-// when it was kept.
-std::string restoreQuestion(const KeptPicture& kept);
-
 // At start: each picture kept by an earlier run is offered back, oldest
-// first, and its file removed whatever the answer. Restored, it opens as it
+// first, naming its file and when it was kept, and its file is removed
+// whatever the answer. Restored, it opens as it
 // was, with its file for Save to write over, and counts as unsaved; a
 // picture it replaces stays in the history as after Open. A kept file that
 // is cut short, damaged, from a newer version or not one of ours is never
