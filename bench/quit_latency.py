@@ -46,7 +46,9 @@ def await_window():
         if found:
             return found[0]
         time.sleep(0.05)
-    sys.exit("the window never appeared")
+    shown = [xdotool("getwindowname", w, check=False).strip()
+             for w in xdotool("search", "--onlyvisible", "--name", ".", check=False).split()]
+    sys.exit(f"the window never appeared; shown: {shown}")
 
 
 def clipboard_offers_png():
