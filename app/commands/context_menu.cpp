@@ -14,7 +14,7 @@ std::vector<ContextMenuEntry> contextMenuEntries(const Shell& shell) {
             if (const char* title = contextGroupTitle(row.contextMenu))
                 entries.push_back({Kind::Section, title});
             else if (group != ContextGroup::None)
-                entries.push_back({Kind::Separator});
+                entries.push_back({Kind::Separator, {}});
             group = row.contextMenu;
         }
         // Each command shows its keys after the tab, as the menu bar's

@@ -90,8 +90,9 @@ std::string nameFor(std::int64_t keptAt, int attempt) {
     gmtime_r(&when, &parts);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &parts);
-    return std::string(kPrefix) + stamp + "-" + std::to_string(getpid()) +
-           (attempt ? "-" + std::to_string(attempt) : "") + kSuffix;
+    std::string name = std::string(kPrefix) + stamp + "-" + std::to_string(getpid());
+    if (attempt) name.append("-").append(std::to_string(attempt));
+    return name.append(kSuffix);
 }
 
 // The depths a picture's file may have had, which a save writes back.

@@ -317,7 +317,7 @@ void EditingTest::openDialogOffersAllPictureNamesThenAllFiles() {
                 dialog->reject();
             }
     });
-    QCOMPARE(window.chooseFileToSave({folder_->path().toStdString()}).path, std::string());
+    QCOMPARE(window.chooseFileToSave({folder_->path().toStdString(), {}}).path, std::string());
     QCOMPARE(title, QString("Save picture as"));
     QCOMPARE(filters, (QStringList{"PNG (*.png)", "JPEG (*.jpg)", "BMP (*.bmp)", "WebP (*.webp)",
                                    "TIFF (*.tif *.tiff)", "HEIC (*.heic *.heif)", "AVIF (*.avif)"}));

@@ -57,9 +57,10 @@ TEST(DevicePixelsTest, PointerMapsToTheDevicePixelUnderItAtEveryRatio) {
                 ASSERT_EQ(devicePixelOf(exact, ratio), device) << ratio << " " << device + within;
                 // wl_fixed's nearest step, which may fall just short.
                 const double sent = std::round(exact * 256) / 256;
-                if (within == 0.0 || within == 0.5)
+                if (within == 0.0 || within == 0.5) {
                     ASSERT_EQ(devicePixelOf(sent, ratio), device)
                         << ratio << " " << device + within << " sent as " << sent;
+                }
             }
         }
     }
