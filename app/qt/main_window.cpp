@@ -91,13 +91,7 @@ void MainWindow::startUp(const std::optional<std::string>& picture) {
         // The compositor places a window once, where it first appears: it is
         // shown whole, at the picture's size and with its menu. A message
         // about the picture comes before it, on its own.
-        if (picture) {
-            openImageFile(shell_, *picture);
-            shell_.redrawCanvas();
-        }
-        canvas_->setAcceptDrops(true);
-        buildMenu();
-        offerKeptPictures(shell_);
+        openFirstPictureThenMenus(picture);
         show();
         activateWindow();
         return;
@@ -108,8 +102,12 @@ void MainWindow::startUp(const std::optional<std::string>& picture) {
          screen.y() + centredOrigin(screen.height(), outer.height()));
     show();
     activateWindow();
-    // The picture is opened first, so a message about it appears before the
-    // menu exists.
+    openFirstPictureThenMenus(picture);
+}
+
+// The picture is opened first, so a message about it appears before the
+// menu exists; a picture kept from an earlier run is offered after it.
+void MainWindow::openFirstPictureThenMenus(const std::optional<std::string>& picture) {
     if (picture) {
         openImageFile(shell_, *picture);
         shell_.redrawCanvas();

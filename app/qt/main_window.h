@@ -82,6 +82,7 @@ private:
     // Whether the window system lets the program put its window where it
     // wants; a Wayland compositor places every window itself.
     static bool canPlaceWindows();
+    void openFirstPictureThenMenus(const std::optional<std::string>& picture);
     void buildMenu();
     // The menu bar's menu at `path` ("Image/Gray"), made with those above it
     // the first time it is asked for.

@@ -146,6 +146,14 @@ void ReducedColumns::tapsUnder(int device, Zoom zoom, int length, std::vector<Ta
     }
 }
 
+std::uint32_t ReducedColumns::rowTapsUnder(int y, int height, std::vector<Tap>& taps) const {
+    taps.clear();
+    tapsUnder(y, zoom_, height, taps);
+    std::uint32_t weight = 0;
+    for (const Tap& row : taps) weight += std::uint32_t(row.weight);
+    return weight;
+}
+
 ReducedColumns::ReducedColumns(int canvasWidth, Zoom zoom, int left, int right)
     : zoom_(zoom), width_(std::size_t(std::max(right - left, 0))), start_(width_ + 1),
       weight_(width_) {
@@ -203,10 +211,7 @@ void ReducedColumns::render(const Image& pixels, int top, int bottom, std::uint3
     std::uint16_t* sums = rowSums.get();
     std::vector<Tap> rowTaps;
     for (int y = top; y < bottom; ++y, target += stride) {
-        rowTaps.clear();
-        tapsUnder(y, zoom_, pixels.height, rowTaps);
-        std::uint32_t rowWeight = 0;
-        for (const Tap& row : rowTaps) rowWeight += std::uint32_t(row.weight);
+        const std::uint32_t rowWeight = rowTapsUnder(y, pixels.height, rowTaps);
         auto source = [&](std::size_t r) {
             return pixels.row(rowTaps[r].index) + std::ptrdiff_t(firstColumn_) * 3;
         };
@@ -287,10 +292,7 @@ void ReducedColumns::renderWide(const Image& pixels, int top, int bottom, std::u
     std::vector<float> sums(spanBytes_);
     std::vector<Tap> rowTaps;
     for (int y = top; y < bottom; ++y, target += stride) {
-        rowTaps.clear();
-        tapsUnder(y, zoom_, pixels.height, rowTaps);
-        std::uint32_t rowWeight = 0;
-        for (const Tap& row : rowTaps) rowWeight += std::uint32_t(row.weight);
+        const std::uint32_t rowWeight = rowTapsUnder(y, pixels.height, rowTaps);
         // Several rows at a time, so the sums are written once for them all.
         for (std::size_t r = 0; r < rowTaps.size(); r += kRowsAtOnce) {
             const std::size_t count = std::min(rowTaps.size() - r, kRowsAtOnce);

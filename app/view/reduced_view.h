@@ -35,6 +35,9 @@ private:
     // The canvas pixels under device pixel `device` along one axis `length`
     // canvas pixels long, appended to `taps`.
     static void tapsUnder(int device, Zoom zoom, int length, std::vector<Tap>& taps);
+    // The picture rows under view row `y`, in `taps` (cleared first), and
+    // their weights' sum.
+    std::uint32_t rowTapsUnder(int y, int height, std::vector<Tap>& taps) const;
 
     // Rows at zooms of larger denominators than this, which only fitting
     // to the screen gives, are summed wider.
