@@ -50,14 +50,23 @@ void showCantWrite(Shell& shell, const std::string& path, ImageFormat format,
     shell.platform.showFailure("can't write " + path, failureText(failure));
 }
 
-// The picture being edited into a recovery file, where it has unsaved changes.
+// Each picture with unsaved changes into a recovery file: the one being
+// edited and those its history holds for an Open or a Paste over them.
 void keepUnsavedPicture(Shell& shell) {
-    if (!hasUnsavedChanges(shell)) return;
-    std::string error;
-    if (!writeRecoveryFile(recoveryFolder(), *imageRef(shell.state.images, workImage),
-                           shell.state.currentPath, std::time(nullptr), &error))
-        // The program ends all the same, without a box to wait for.
-        std::fprintf(stderr, "tessary: can't keep the unsaved picture: %s\n", error.c_str());
+    const std::string folder = recoveryFolder();
+    const std::time_t now = std::time(nullptr);
+    auto keep = [&](const Image& picture, const std::string& path) {
+        std::string error;
+        if (!writeRecoveryFile(folder, picture, path, now, &error))
+            // The program ends all the same, without a box to wait for.
+            std::fprintf(stderr, "tessary: can't keep the unsaved picture: %s\n", error.c_str());
+    };
+    // The one shown first: its file's name then sorts after the others', so
+    // the next start restores it last, shown, with them behind it to undo.
+    if (hasUnsavedChanges(shell))
+        keep(*imageRef(shell.state.images, workImage), shell.state.currentPath);
+    for (const EditHistory::HeldPicture& held : shell.history.unsavedHeldPictures())
+        keep(held.picture, held.path);
 }
 
 // What the question at the next start says of a kept picture.

@@ -143,6 +143,20 @@ void EditHistory::keepReplaced(Image replaced, std::string path) {
     startStep({Step::Replaced{std::move(kept), std::move(path), saved_}, size});
 }
 
+std::vector<EditHistory::HeldPicture> EditHistory::unsavedHeldPictures() const {
+    std::vector<HeldPicture> held;
+    // A step to undo holds the picture as it was before the step, one to
+    // redo the picture the step made.
+    auto add = [&](const Step& step, std::uint64_t heldState) {
+        const auto* replaced = std::get_if<Step::Replaced>(&step.kept);
+        if (replaced && replaced->picture && heldState != replaced->saved)
+            held.push_back({*replaced->picture, replaced->path});
+    };
+    for (const Step& step : done_) add(step, step.before);
+    for (const Step& step : undone_) add(step, step.after);
+    return held;
+}
+
 bool EditHistory::makeRoomFor(std::size_t size) {
     if (size > capacity_) {
         forgetAll();

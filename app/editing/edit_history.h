@@ -73,6 +73,15 @@ public:
     // Whether the picture differs from what was last marked saved.
     bool unsaved() const { return state_ != saved_; }
 
+    // The pictures other than the one shown that the history holds whole,
+    // replaced by a newer one or replacing one undo brought back, where they
+    // differ from what was last saved of them; with the file each came from.
+    struct HeldPicture {
+        const Image& picture;
+        const std::string& path;
+    };
+    std::vector<HeldPicture> unsavedHeldPictures() const;
+
     bool canUndo() const { return !done_.empty(); }
     bool canRedo() const { return !undone_.empty(); }
     // The last edit needed more memory than the history may hold, so

@@ -157,6 +157,46 @@ TEST_F(KeptPictureTest, APastedPictureIsOfferedAsPastedAndRestoredWithoutAFile) 
     EXPECT_TRUE(hasUnsavedChanges(next));
 }
 
+// A picture replaced over unsaved changes lives on only in the history, which
+// ends with the program: it is kept beside the one shown, and the next start
+// gives back both, the one shown at the end shown again with the other to undo.
+TEST_F(KeptPictureTest, APictureReplacedOverUnsavedChangesIsKeptBesideTheShownOne) {
+    struct Case {
+        const char* name;
+        bool undoThePaste;
+    };
+    const Case cases[] = {{"pasted over a stroke", false}, {"pasted, then undone", true}};
+    const std::string other = folder.file("other.bmp");
+    writeBmp(other, 20, 30, positionColour);
+    std::ifstream in(other, std::ios::binary);
+    platform.clipboard = std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    for (const Case& c : cases) {
+        for (const std::string& file : kept()) std::remove(file.c_str());
+        writeBmp(original, 60, 40, positionColour);
+        dispatchEvent(shell, AppEvent::drop({original}));
+        stroke(10, 10);
+        const auto stroked = pixelsOf(shell);
+        command(shell, CmdPaste);
+        const auto pasted = pixelsOf(shell);
+        if (c.undoThePaste) command(shell, CmdUndo);
+        const auto shown = pixelsOf(shell);
+        const std::string shownPath = shell.state.currentPath;
+        command(shell, CmdQuit);
+        ASSERT_EQ(kept().size(), 2u) << c.name;
+
+        FakePlatform laterPlatform;
+        Shell later{laterPlatform};
+        offerKeptPictures(later);
+        EXPECT_EQ(laterPlatform.restoreQuestions.size(), 2u) << c.name;
+        EXPECT_TRUE(kept().empty()) << c.name;
+        EXPECT_EQ(pixelsOf(later), shown) << c.name;
+        EXPECT_EQ(later.state.currentPath, shownPath) << c.name;
+        command(later, CmdUndo);
+        EXPECT_EQ(pixelsOf(later), c.undoThePaste ? pasted : stroked) << c.name;
+        EXPECT_EQ(later.state.currentPath, c.undoThePaste ? "" : original) << c.name;
+    }
+}
+
 TEST_F(KeptPictureTest, ADamagedFileIsToldOfRemovedAndNeverOpened) {
     stroke(10, 10);
     command(shell, CmdQuit);
