@@ -40,10 +40,13 @@ constexpr bool kSanitized = false;
 #endif
 
 // A search stopped before or while it reads ends with kSearchStopped and no
-// boxes, within 200 ms (thrice that when sanitized): the noise keeps either finder busy for a second or
-// more, the text reader mostly where Tesseract can't be interrupted
-// (starting up, and the layout analysis of a band), the face finder in the
-// scan of each strip. How soon it ends is measured in bench/finding_bench.cpp.
+// boxes, within 200 ms (thrice that when sanitized): the noise keeps either
+// finder busy for a second or more, the text reader mostly where Tesseract
+// can't be interrupted (starting up, and the layout analysis of a band), the
+// face finder in the scan of each strip. How soon it ends is measured in
+// bench/finding_bench.cpp. The tests running beside this one may hold every
+// core for a moment, so a stop that was late is tried twice more: a finder
+// that doesn't look at its token is late every time.
 TEST(FinderStopTest, AStoppedSearchEndsSoonAndSaysSo) {
     if (!findersBuilt()) GTEST_SKIP() << kFindersNotBuilt;
     const TextPattern everyWord;
@@ -58,21 +61,28 @@ TEST(FinderStopTest, AStoppedSearchEndsSoonAndSaysSo) {
     for (const Case& c : cases) {
         for (int afterMs : {0, 100, 400}) {
             SCOPED_TRACE(std::string(c.finder) + " stopped after " + std::to_string(afterMs) + " ms");
-            std::stop_source stop;
-            auto search = std::async(std::launch::async, [&] {
-                return std::string(c.finder) == "text"
-                           ? findText(c.picture, everyWord, stop.get_token())
-                           : findFaces(c.picture, stop.get_token());
-            });
-            if (search.wait_for(std::chrono::milliseconds(afterMs)) == std::future_status::ready)
-                continue;  // over before the stop came: nothing to test
-            stop.request_stop();
             const std::chrono::milliseconds bound(kSanitized ? 600 : 200);
-            EXPECT_EQ(search.wait_for(bound), std::future_status::ready)
-                << "still searching " << bound.count() << " ms after the stop";
-            const Findings findings = search.get();
-            EXPECT_EQ(findings.error, kSearchStopped);
-            EXPECT_TRUE(findings.boxes.empty());
+            bool inTime = false;
+            for (int attempt = 0; attempt < 3 && !inTime; ++attempt) {
+                std::stop_source stop;
+                auto search = std::async(std::launch::async, [&] {
+                    return std::string(c.finder) == "text"
+                               ? findText(c.picture, everyWord, stop.get_token())
+                               : findFaces(c.picture, stop.get_token());
+                });
+                if (search.wait_for(std::chrono::milliseconds(afterMs)) ==
+                    std::future_status::ready) {
+                    inTime = true;  // over before the stop came: nothing to test
+                    continue;
+                }
+                stop.request_stop();
+                inTime = search.wait_for(bound) == std::future_status::ready;
+                const Findings findings = search.get();
+                EXPECT_EQ(findings.error, kSearchStopped);
+                EXPECT_TRUE(findings.boxes.empty());
+            }
+            EXPECT_TRUE(inTime) << "still searching " << bound.count()
+                                << " ms after the stop, three times";
         }
     }
 }
