@@ -104,6 +104,11 @@ void fitToOpenedPicture(Shell& shell) {
         shell.platform.resizeCanvas(shell.canvas.width(), shell.canvas.height());
     }
     forgetFinds(shell);
+    // A drag begun on the picture before shows no outline on this one.
+    if (shell.state.drag.underway) {
+        shell.state.drag = {};
+        shell.view.frame.reset();
+    }
 }
 
 }  // namespace tessary

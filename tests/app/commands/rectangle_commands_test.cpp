@@ -142,6 +142,23 @@ TEST_F(RectangleCommandsTest, WhatSpansNoRectangleChangesNothing) {
     EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
 }
 
+// A picture that takes the place of the one a drag began on ends the drag:
+// no outline from where the old one was pressed, and its release does nothing.
+TEST_F(RectangleCommandsTest, AnotherPictureEndsADragUnderWay) {
+    command(CmdRectangleShape);
+    const std::string path = folder.file("other.bmp");
+    writeBmp(path, 300, 200, positionColour);
+    input(CanvasEventKind::LeftButtonDown, 10, 10, LeftButton);
+    input(CanvasEventKind::MouseMove, 50, 60, LeftButton);
+    dispatchEvent(shell, AppEvent::drop({path}));
+    EXPECT_FALSE(draggingRectangle(shell));
+    input(CanvasEventKind::MouseMove, 80, 90, LeftButton);
+    EXPECT_FALSE(shell.view.frame.has_value());
+    EXPECT_EQ(platform.screen, platform.fullRedraw(shell.canvas));
+    input(CanvasEventKind::LeftButtonUp, 80, 90);
+    EXPECT_EQ(bytes(), openedWith({}, AreaTool::Mosaic));
+}
+
 // The outline is the rectangle's border inverted, and a move repaints only
 // the borders of the old and the new outline.
 TEST_F(RectangleCommandsTest, TheOutlineIsTheInvertedBorderRepaintedAlone) {
