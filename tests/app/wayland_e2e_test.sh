@@ -10,8 +10,8 @@
 # Then, at scale 1 with Qt's own scale set to 1.25 and 1.5 as well, as Qt
 # 6.5 and later scale on a compositor with fractional scaling: a small
 # picture must be shown sharp, one picture pixel on one screen pixel, at
-# every scale where Qt draws at the output's own (not Debian 12's Qt 6.4 at
-# 1.5, which draws at 2 for the compositor to shrink). Last, sway refuses the
+# every whole scale (at 1.5 the window is drawn at 2 for the compositor to
+# shrink, with any Qt). Last, sway refuses the
 # window its size and tiles it: it must go on, its content within the tile.
 #
 #   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER QT_VERSION PYTHON WORK_FOLDER
@@ -228,12 +228,12 @@ if xs:
         print(xs[0], ys[0], xs[-1] + 1)
 EOF
 }
-# Whether Qt draws at the output's own scale: at a whole one always, at a
-# fractional one from Qt 6.5 on where the compositor offers fractional scales.
+# Whether the window is drawn at the output's own scale: at a whole one. At a
+# fractional one the program has Qt draw at the whole scale nearest, which
+# the compositor resizes, as Qt 6.4 does anyway.
 draws_at_scale() {
     case $1 in 1 | 2) return 0 ;; esac
-    [ "$(printf '%s\n' 6.5 "$qtVersion" | sort -V | head -n1)" = 6.5 ] &&
-        "$pointer" --offers wp_fractional_scale_manager_v1
+    return 1
 }
 
 width=1600
