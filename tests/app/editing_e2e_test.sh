@@ -23,25 +23,10 @@ cp picture.bmp original.bmp
 "$cli" original.bmp --mosaic-at 40,30 --mosaic-at 130,95 --mosaic-at 300,200 -o stroked.bmp
 cmp -s opened.bmp stroked.bmp && fail "the stroke changes nothing"
 
-"$tessary" picture.bmp &
-app=$!
-
-await_window
-await "$width" windowWidth
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - height))
-[ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
-
-xdotool windowfocus --sync "$window"
+open_window picture.bmp
 
 # One stroke, one step.
-at 40 30
-xdotool mousedown 1
-sleep 0.1
-at 130 95
-at 300 200
-xdotool mouseup 1
-sleep 0.2
+stroke 40 30 130 95 300 200
 
 key ctrl+z
 key ctrl+s

@@ -37,15 +37,7 @@ done < <(grep -E '^[0-9]+,[0-9]+,[0-9]+,[0-9]+ ' listed.txt)
 "$cli" original.bmp "${covers[@]}" -o expected.bmp
 cmp -s opened.bmp expected.bmp && fail "nothing to cover"
 
-"$tessary" picture.bmp &
-app=$!
-
-await_window
-await "$width" windowWidth
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - height))
-
-xdotool windowfocus --sync "$window"
+open_window picture.bmp
 # The colour on screen at canvas point (X, Y), as "RRGGBB".
 screenAt() {
     import -window "$window" -crop "1x1+$1+$(($2 + menu))" -depth 8 txt:- 2>/dev/null |

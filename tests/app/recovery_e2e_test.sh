@@ -21,20 +21,8 @@ convert -seed 7 -size ${width}x${height} plasma: -type TrueColor BMP3:picture.bm
 cp picture.bmp original.bmp
 "$cli" original.bmp --mosaic-at 40,30 --mosaic-at 130,95 --mosaic-at 300,200 -o stroked.bmp
 
-"$tessary" picture.bmp &
-app=$!
-await_window
-await "$width" windowWidth
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - height))
-xdotool windowfocus --sync "$window"
-at 40 30
-xdotool mousedown 1
-sleep 0.1
-at 130 95
-at 300 200
-xdotool mouseup 1
-sleep 0.2
+open_window picture.bmp
+stroke 40 30 130 95 300 200
 end_with_escape
 cmp -s picture.bmp original.bmp || fail "Escape wrote over the picture"
 [ "$(kept)" -eq 1 ] || fail "no picture kept after Escape: $(ls -R "$XDG_STATE_HOME" 2>&1)"

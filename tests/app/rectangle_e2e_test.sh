@@ -32,14 +32,7 @@ cp picture.bmp original.bmp
 "$cli" original.bmp --mosaic-rect 330,145,151,48 --erase-rect 10,58,480,34 -o erased.bmp
 cmp -s opened.bmp mosaicked.bmp && fail "the mosaic changes nothing"
 
-"$tessary" picture.bmp &
-app=$!
-
-await_window
-await "$width" windowWidth
-eval "$(xdotool getwindowgeometry --shell "$window")"
-menu=$((HEIGHT - height))
-xdotool windowfocus --sync "$window"
+open_window picture.bmp
 
 drag() {
     at "$1" "$2"

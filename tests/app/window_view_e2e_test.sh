@@ -58,13 +58,7 @@ xdotool windowfocus --sync "$window"
 # A stroke on the shrunken view paints at floor(position * 4000 / c) in the
 # picture.
 pictureAt() { echo $(($1 * height / canvas)),$(($2 * height / canvas)); }
-at 40 30
-xdotool mousedown 1
-sleep 0.1
-at 130 95
-at 300 200
-xdotool mouseup 1
-sleep 0.2
+stroke 40 30 130 95 300 200
 
 "$cli" original.bmp --block 10 --mosaic-at "$(pictureAt 40 30)" --mosaic-at "$(pictureAt 130 95)" \
     --mosaic-at "$(pictureAt 300 200)" -o expected.bmp

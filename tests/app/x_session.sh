@@ -72,6 +72,20 @@ await_window() {
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Tessary 0\.9a$' | head -n1)
     [ -n "$window" ] || fail "the window never appeared"
 }
+# Starts Tessary on picture $1 of $width x $height pixels and waits for its
+# window at the picture's width; sets $app and $window, and $menu to the rows
+# above the canvas, and gives the window the focus.
+open_window() {
+    "$tessary" "$1" &
+    app=$!
+    await_window
+    await "$width" windowWidth
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    menu=$((HEIGHT - height))
+    [ "$menu" -gt 0 ] || fail "no menu bar above the picture (window height $HEIGHT)"
+    xdotool windowfocus --sync "$window"
+}
+
 windowSize() { eval "$(xdotool getwindowgeometry --shell "$window")" && echo "${WIDTH}x$HEIGHT"; }
 windowWidth() { windowSize | cut -dx -f1; }
 
@@ -82,3 +96,16 @@ same() { cmp -s "$1" "$2" && echo same; }
 # and a key pressed with time for the window to act on it.
 at() { xdotool mousemove --window "$window" "$1" $(($2 + menu)); sleep 0.3; }
 key() { xdotool key --clearmodifiers "$1"; sleep 0.2; }
+# One stroke with the left button held, through the view points X Y X Y ...
+stroke() {
+    at "$1" "$2"
+    xdotool mousedown 1
+    sleep 0.1
+    shift 2
+    while [ $# -ge 2 ]; do
+        at "$1" "$2"
+        shift 2
+    done
+    xdotool mouseup 1
+    sleep 0.2
+}
