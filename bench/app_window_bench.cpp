@@ -44,16 +44,24 @@ bool showEmpty(QuietWindow& window, benchmark::State& state) {
     return false;
 }
 
-// Arguments: picture width, height and zoom step.
-void BM_WindowCanvasEventMosaicStroke(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
-    QuietWindow window;
-    if (!showEmpty(window, state)) return;
+// A busy 24-bit picture of the arguments' width and height, shown at their
+// zoom step in a window shown empty first.
+bool showBusyPicture(QuietWindow& window, benchmark::State& state) {
+    if (!showEmpty(window, state)) return false;
     Shell& shell = window.shell();
+    const int width = int(state.range(0)), height = int(state.range(1));
     shell.state.images.put(workImage, busyPicture(width, height, 24));
     shell.canvas.resize(width, height);
     showAtZoomStep(shell, int(state.range(2)));
     shell.redrawCanvas();
+    return true;
+}
+
+// Arguments: picture width, height and zoom step.
+void BM_WindowCanvasEventMosaicStroke(benchmark::State& state) {
+    QuietWindow window;
+    if (!showBusyPicture(window, state)) return;
+    Shell& shell = window.shell();
     shell.state.blockSize = 15;
     QCoreApplication::processEvents();
     // The pointer strokes over the part of the view on screen, a few device
@@ -84,14 +92,9 @@ BENCHMARK(BM_WindowCanvasEventMosaicStroke)->Apply(zoomSteps)->Unit(benchmark::k
 // event, yet only its borders are repainted, so it should cost what a brush
 // event does.
 void BM_WindowCanvasEventRubberBand(benchmark::State& state) {
-    const int width = int(state.range(0)), height = int(state.range(1));
     QuietWindow window;
-    if (!showEmpty(window, state)) return;
+    if (!showBusyPicture(window, state)) return;
     Shell& shell = window.shell();
-    shell.state.images.put(workImage, busyPicture(width, height, 24));
-    shell.canvas.resize(width, height);
-    showAtZoomStep(shell, int(state.range(2)));
-    shell.redrawCanvas();
     dispatchEvent(shell, AppEvent::menu(CmdRectangleShape));
     QCoreApplication::processEvents();
     dispatchEvent(shell, AppEvent::canvasInput({CanvasEventKind::LeftButtonDown, 10, 10, LeftButton}));
