@@ -158,12 +158,14 @@ TEST_F(FailureReasonTest, WritesSayWhy) {
     std::filesystem::create_directories(locked);
     ::chmod(locked.c_str(), 0555);
     EXPECT_EQ(reasonOfSaveIn([&] {
+                  // Rights go before the shell's own folder is made, which
+                  // nobody could not remove from /tmp otherwise.
+                  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+                      return std::string("skipped: can't become nobody");
                   const std::string path = locked + "/picture.bmp";
                   FakeShell fake;
                   fake.shell.state.images.put(workImage, *createImage(8, 8, 24));
                   fake.shell.state.currentPath = path;
-                  if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-                      return std::string("skipped: can't become nobody");
                   saveCommand(fake.shell);
                   return fake.platform.reasons.empty() ? "no reason" : fake.platform.reasons[0];
               }),
