@@ -9,8 +9,9 @@ by Debian, as a user would before sharing them:
   amount among them, must be left;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
-  changes pixels only inside those boxes; a collage of them gives the same
-  boxes on one, two and four processors;
+  changes pixels only inside those boxes; faces shrunk to a crowd's size
+  are found too; a collage of them gives the same boxes on one, two and four
+  processors;
 - nothing to find, no language data, a large picture, a bad pattern;
 - patterns built to crash or stall a backtracking matcher, on a long line.
 
@@ -278,6 +279,42 @@ def test_faces_at_the_edge(cli, scratch):
               f"cut by the {side} edge: {len(boxes)} boxes for {len(faces[photo])} faces")
 
 
+def test_small_faces(cli, scratch):
+    """Faces as small as a crowd's, each in a box and no box besides: a group
+    photo of six faces shrunk so that they are some 55 pixels across in a
+    12-megapixel picture and some 32 in a 3-megapixel one, sizes a search
+    of the picture as it is would miss."""
+    faces = labelled_faces()
+    photo = next((p for p in faces if os.path.basename(p) == "2008_002470.jpg"), None)
+    if not photo:
+        print("skipped the small faces: dlib's example photos are not installed")
+        return
+    mean = sum(f[2] - f[0] for f in faces[photo]) / len(faces[photo])
+    for size, across in (((4000, 3000), 55), ((2000, 1500), 32)):
+        scale = across / mean
+        with Image.open(photo) as opened:
+            shrunk = opened.convert("RGB").resize(
+                (round(opened.width * scale), round(opened.height * scale)), Image.LANCZOS)
+        picture = Image.new("RGB", size, (128, 128, 128))
+        at = ((size[0] - shrunk.width) // 2, (size[1] - shrunk.height) // 2)
+        picture.paste(shrunk, at)
+        path = os.path.join(scratch, "small-faces.png")
+        picture.save(path)
+        listed = run(cli, path, "--list-faces")
+        check(listed.returncode == 0, f"faces of {across} pixels: {listed.stderr}")
+        boxes = []
+        for line in listed.stdout.splitlines():
+            x, y, w, h = map(int, line.split()[0].split(","))
+            boxes.append((x, y, x + w, y + h))
+        for f in faces[photo]:
+            face = (at[0] + f[0] * scale, at[1] + f[1] * scale, at[0] + f[2] * scale,
+                    at[1] + f[3] * scale)
+            check(any(b[0] <= face[0] and b[1] <= face[1] and b[2] >= face[2] and b[3] >= face[3]
+                      for b in boxes), f"a face of {across} pixels at {face} is in no box of {boxes}")
+        check(len(boxes) == len(faces[photo]),
+              f"faces of {across} pixels: {len(boxes)} boxes for {len(faces[photo])} faces")
+
+
 def test_faces_whatever_the_processors(cli, scratch):
     """A collage of dlib's group photos, 3600 pixels wide, whose faces lie
     across wherever a search split among processors could cut it: the same
@@ -365,6 +402,7 @@ def main():
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)
     test_faces_at_the_edge(cli, scratch)
+    test_small_faces(cli, scratch)
     test_faces_whatever_the_processors(cli, scratch)
     if failures:
         print(f"{len(failures)} failures")
