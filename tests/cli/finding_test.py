@@ -214,6 +214,21 @@ def labelled_faces():
     return found
 
 
+
+def face_boxes(listed):
+    """The boxes of a --list-faces run, as (left, top, right, bottom)."""
+    boxes = []
+    for line in listed.stdout.splitlines():
+        x, y, w, h = map(int, line.split()[0].split(","))
+        boxes.append((x, y, x + w, y + h))
+    return boxes
+
+
+def in_a_box(face, boxes):
+    return any(b[0] <= face[0] and b[1] <= face[1] and b[2] >= face[2] and b[3] >= face[3]
+               for b in boxes)
+
+
 def test_faces(cli, scratch):
     faces = labelled_faces()
     # Three large faces, and seven small ones in a row.
@@ -225,13 +240,9 @@ def test_faces(cli, scratch):
         name = os.path.basename(photo)
         listed = run(cli, photo, "--list-faces")
         check(listed.returncode == 0, f"{name}: --list-faces failed: {listed.stderr}")
-        boxes = []
-        for line in listed.stdout.splitlines():
-            x, y, w, h = map(int, line.split()[0].split(","))
-            boxes.append((x, y, x + w, y + h))
+        boxes = face_boxes(listed)
         for face in faces[photo]:
-            check(any(b[0] <= face[0] and b[1] <= face[1] and b[2] >= face[2] and b[3] >= face[3]
-                      for b in boxes), f"{name}: the face at {face} is in no box of {boxes}")
+            check(in_a_box(face, boxes), f"{name}: the face at {face} is in no box of {boxes}")
         mosaic = os.path.join(scratch, "faces.png")
         result = run(cli, photo, "--mosaic-faces", "-o", mosaic)
         check(result.returncode == 0 and f"hid {len(boxes)} box" in result.stderr,
@@ -269,11 +280,10 @@ def test_faces_at_the_edge(cli, scratch):
         cut = os.path.join(scratch, f"cut-{side}.png")
         whole.crop(crop).save(cut)
         listed = run(cli, cut, "--list-faces")
-        boxes = [tuple(map(int, line.split()[0].split(","))) for line in listed.stdout.splitlines()]
+        boxes = face_boxes(listed)
         inside = (max(face[0] - crop[0], 0), max(face[1] - crop[1], 0),
                   min(face[2], crop[2]) - crop[0], min(face[3], crop[3]) - crop[1])
-        check(any(x <= inside[0] and y <= inside[1] and x + w >= inside[2] and y + h >= inside[3]
-                  for x, y, w, h in boxes),
+        check(in_a_box(inside, boxes),
               f"a face cut by the {side} edge: {inside} is in no box of {boxes}")
         check(len(boxes) == len(faces[photo]),
               f"cut by the {side} edge: {len(boxes)} boxes for {len(faces[photo])} faces")
@@ -302,15 +312,11 @@ def test_small_faces(cli, scratch):
         picture.save(path)
         listed = run(cli, path, "--list-faces")
         check(listed.returncode == 0, f"faces of {across} pixels: {listed.stderr}")
-        boxes = []
-        for line in listed.stdout.splitlines():
-            x, y, w, h = map(int, line.split()[0].split(","))
-            boxes.append((x, y, x + w, y + h))
+        boxes = face_boxes(listed)
         for f in faces[photo]:
             face = (at[0] + f[0] * scale, at[1] + f[1] * scale, at[0] + f[2] * scale,
                     at[1] + f[3] * scale)
-            check(any(b[0] <= face[0] and b[1] <= face[1] and b[2] >= face[2] and b[3] >= face[3]
-                      for b in boxes), f"a face of {across} pixels at {face} is in no box of {boxes}")
+            check(in_a_box(face, boxes), f"a face of {across} pixels at {face} is in no box of {boxes}")
         check(len(boxes) == len(faces[photo]),
               f"faces of {across} pixels: {len(boxes)} boxes for {len(faces[photo])} faces")
 
