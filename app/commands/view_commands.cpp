@@ -56,6 +56,20 @@ void zoomByWheel(Shell& shell, int notches, std::optional<ViewPoint> pointer) {
     if (zoom != shell.view.zoom()) showAtZoom(shell, zoom, true);
 }
 
+void followScreenScale(Shell& shell) {
+    if (!hasPicture(shell)) return;
+    const ViewState& view = shell.view;
+    const Zoom zoom = view.zoom();
+    const int width = shell.canvas.width(), height = shell.canvas.height();
+    const bool shownWhole = view.viewportWidth == zoomedLength(width, zoom) &&
+                            view.viewportHeight == zoomedLength(height, zoom);
+    const ScreenSize available = sizeOf(shell.platform.availableArea());
+    const WindowChrome chrome = shell.platform.windowChrome();
+    const bool fits = fitsAtActualSize(zoomedLength(width, zoom), zoomedLength(height, zoom),
+                                       available, chrome);
+    showAtZoom(shell, shownWhole && !fits ? fillingZoom(width, height, available, chrome) : zoom);
+}
+
 void scrollByKey(Shell& shell, ScrollKey key) {
     if (!hasPicture(shell)) return;
     const ViewState& view = shell.view;

@@ -27,6 +27,13 @@ void zoomToFitScreen(Shell& shell);
 // pointer where it is. None: the pointer is not over the canvas.
 void zoomByWheel(Shell& shell, int notches, std::optional<ViewPoint> pointer);
 
+// The window is drawn at another scale than it was laid out for, and the
+// screen has another number of device pixels: as a Wayland window learns
+// the compositor's fractional scale only once it is shown, or on another
+// output. A view shown whole that no longer fits the available area is
+// fitted to it as Ctrl+9 does; any other keeps its zoom, laid out again.
+void followScreenScale(Shell& shell);
+
 // The keys that scroll a view larger than the window: the arrows by a line
 // (lineStep), Page Up and Page Down by a viewport's height less a line,
 // Home to the top-left corner and End to the bottom-right one.

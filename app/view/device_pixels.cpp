@@ -43,4 +43,9 @@ int devicePixelOf(double logical, double ratio) {
     return int(std::floor(logical * ratio + ratio / 512 + kWhole));
 }
 
+double outputScale(int device, int logical) {
+    constexpr double kStep = 120;
+    return std::round(double(device) / logical * kStep) / kStep;
+}
+
 }  // namespace tessary

@@ -26,4 +26,9 @@ int deviceRoundingSlack(double ratio);
 // little short of it: positions that close to an edge count as past it.
 int devicePixelOf(double logical, double ratio);
 
+// The scale of an output `device` pixels across that a compositor lays out
+// as `logical` pixels, a length it rounded to a whole one: to the nearest
+// 1/120, the step compositors give fractional scales in.
+double outputScale(int device, int logical);
+
 }  // namespace tessary

@@ -98,6 +98,41 @@ TEST_F(ViewCommandsTest, ZoomedPastTheScreenTheViewScrollsAndPans) {
     EXPECT_EQ(shell.view.scrollX, 0);
 }
 
+// The screen's device pixels change with its scale, as when a Wayland window
+// learns the compositor's fraction or goes to another output: a view shown
+// whole that no longer fits is fitted anew, one that still fits or that
+// scrolls keeps its zoom, and either is laid out for the new room.
+TEST_F(ViewCommandsTest, AnotherScreenScaleFitsOnlyAWholeViewThatNoLongerFits) {
+    struct Case {
+        const char* what;
+        int width, height, zoomIns;  // the picture, and steps in from opening it
+        ScreenSize after;            // the available area at the new scale
+        Zoom zoom;                   // then
+        int canvasWidth, canvasHeight;
+    };
+    // Opened in 1800 x 1200 (a 1.5 output taken for 2), then 1350 x 900.
+    const Case cases[] = {
+        {"whole, no longer fits", 1600, 1000, 0, {1350, 900}, {27, 32}, 1350, 844},
+        {"whole, still fits", 600, 400, 0, {1350, 900}, {1, 1}, 600, 400},
+        {"scrolled", 600, 400, 2, {1350, 900}, {3, 1}, 1350, 880},
+        {"whole, more room", 600, 400, 1, {2700, 1800}, {2, 1}, 1200, 800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform.available = {0, 0, 1800, 1200};
+        platform.chrome = {0, 20, 10};
+        openPicture(c.width, c.height);
+        for (int i = 0; i < c.zoomIns; ++i) command(CmdZoomIn);
+        platform.available = {0, 0, c.after.width, c.after.height};
+        const int shows = platform.canvasShows;
+        followScreenScale(shell);
+        EXPECT_EQ(shell.view.zoom(), c.zoom);
+        EXPECT_EQ(platform.canvasWidth, c.canvasWidth);
+        EXPECT_EQ(platform.canvasHeight, c.canvasHeight);
+        EXPECT_EQ(platform.canvasShows, shows + 1);
+    }
+}
+
 // Zoomed from a fit with the pointer over the picture, by the keys or by the
 // wheel with Ctrl, the picture point under the pointer stays under it on
 // the screen, to within half a device pixel, also where the window moves.

@@ -66,6 +66,21 @@ TEST(DevicePixelsTest, PointerMapsToTheDevicePixelUnderItAtEveryRatio) {
     }
 }
 
+// An output's scale from its mode and the logical size the compositor
+// rounded it to, either way.
+TEST(DevicePixelsTest, OutputScaleComesBackFromTheRoundedLogicalSize) {
+    struct Case {
+        int device, logical;
+        double scale;
+    };
+    const Case cases[] = {
+        {1280, 1280, 1},   {1280, 1024, 1.25}, {1280, 853, 1.5},   {1278, 852, 1.5},
+        {2560, 1706, 1.5}, {2560, 1707, 1.5},  {1920, 1097, 1.75}, {3840, 1920, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outputScale(c.device, c.logical), c.scale) << c.device << " " << c.logical;
+}
+
 // A photo on a laptop's 1920x1200 panel at 1.25 and on a 2560x1600 one at
 // 1.5, under a menu bar of 19 logical pixels and a window frame of 2 and 27:
 // fitted to the available area less the slack, the window stays on the
