@@ -83,12 +83,11 @@ ImageCanvas::ImageCanvas(QWidget* parent)
     }
     view_.contentWidth = view_.viewportWidth = kStartCanvasWidth;
     view_.contentHeight = view_.viewportHeight = kStartCanvasHeight;
-    setDeviceSize(kStartCanvasWidth, kStartCanvasHeight);
+    setDeviceSize(kStartCanvasWidth, kStartCanvasHeight, devicePixelRatioF());
 }
 
-void ImageCanvas::setDeviceSize(int width, int height) {
+void ImageCanvas::setDeviceSize(int width, int height, qreal ratio) {
     deviceSize_ = QSize(width, height);
-    const qreal ratio = devicePixelRatioF();
     setFixedSize(wholeLogicalLength(width, ratio), wholeLogicalLength(height, ratio));
 }
 
@@ -107,19 +106,11 @@ void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
     buffer_ = &buffer;
     view_ = view;
     placeScrollBars();
-    // The viewport in whole logical pixels: where the scale doesn't divide
-    // it, its last logical pixel reaches a little past it, and that sliver
-    // shows what lies there.
-    const qreal ratio = devicePixelRatioF();
-    const QSize shown(qRound(logicalCeil(view.viewportWidth, ratio) * ratio),
-                      qRound(logicalCeil(view.viewportHeight, ratio) * ratio));
+    const bool resized = fitShownToViewport();
     // The viewport's device pixels to render; as a region, parts that
-    // overlap are rendered once.
-    QRegion area(0, 0, shown.width(), shown.height());
-    // A view moved over the buffer is rendered whole into the same pixels.
-    const bool resized = shown_.size() != shown;
-    if (resized) shown_ = viewportImage(shown);
-    shown_.setDevicePixelRatio(ratio);
+    // overlap are rendered once. A view moved over the buffer is rendered
+    // whole into the same pixels.
+    QRegion area(0, 0, shown_.width(), shown_.height());
     if (!moved && !resized) {
         QRegion parts;
         for (const PixelRect& part : changed)
@@ -129,6 +120,7 @@ void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
         area &= parts;
     }
     if (area.isEmpty()) return;
+    const qreal ratio = devicePixelRatioF();
     QRegion logical;
     for (const QRect& device : area) {
         render({device.left(), device.top(), device.right() + 1, device.bottom() + 1});
@@ -139,6 +131,19 @@ void ImageCanvas::present(const CanvasBuffer& buffer, const CanvasView& view,
                          logicalCeil(device.bottom() + 1, ratio) - logicalTop);
     }
     repaint(logical);
+}
+
+bool ImageCanvas::fitShownToViewport() {
+    // The viewport in whole logical pixels: where the scale doesn't divide
+    // it, its last logical pixel reaches a little past it, and that sliver
+    // shows what lies there.
+    const qreal ratio = devicePixelRatioF();
+    const QSize shown(qRound(logicalCeil(view_.viewportWidth, ratio) * ratio),
+                      qRound(logicalCeil(view_.viewportHeight, ratio) * ratio));
+    const bool resized = shown_.size() != shown || shown_.devicePixelRatio() != ratio;
+    if (shown_.size() != shown) shown_ = viewportImage(shown);
+    shown_.setDevicePixelRatio(ratio);
+    return resized;
 }
 
 void ImageCanvas::placeScrollBars() {
@@ -178,6 +183,13 @@ void ImageCanvas::render(const PixelRect& area) {
 }
 
 void ImageCanvas::paintEvent(QPaintEvent* event) {
+    // The window is drawn at another scale than the view was last shown at,
+    // as for a moment when it is shown afresh at a fractional scale.
+    if (buffer_ && shown_.devicePixelRatio() != devicePixelRatioF()) {
+        placeScrollBars();
+        fitShownToViewport();
+        render({0, 0, shown_.width(), shown_.height()});
+    }
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
     const QRect viewport(QPoint(0, 0), shown_.deviceIndependentSize().toSize());

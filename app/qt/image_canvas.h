@@ -34,10 +34,11 @@ class ImageCanvas : public QWidget {
 public:
     explicit ImageCanvas(QWidget* parent = nullptr);
 
-    // Makes the widget `width` x `height` device pixels, scroll bars
-    // included, or a little more where the scale is fractional: rounded up
-    // to whole logical pixels that are whole device pixels too.
-    void setDeviceSize(int width, int height);
+    // Makes the widget `width` x `height` device pixels at `ratio`, scroll
+    // bars included, or a little more where the scale is fractional: rounded
+    // up to whole logical pixels that are whole device pixels too.
+    void setDeviceSize(int width, int height, qreal ratio);
+    QSize deviceSize() const { return deviceSize_; }
     // Shows `buffer` as `view` says from now on and paints the visible part
     // of `changed` (device pixels of the zoomed canvas) before returning.
     // The buffer must outlive the canvas or the next present.
@@ -80,6 +81,9 @@ private:
                               Qt::MouseButtons buttons) const;
     void report(const CanvasEvent& event);
     void placeScrollBars();
+    // Makes shown_ the viewport's size at the widget's scale; true when it
+    // wasn't, and must be rendered whole.
+    bool fitShownToViewport();
     // Renders the viewport's device pixels `area` into shown_.
     void render(const PixelRect& area);
 

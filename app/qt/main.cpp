@@ -41,13 +41,6 @@ int main(int argc, char** argv) {
     std::optional<std::string> picture;
     if (argc > 1) picture = argv[1];
     int qtArgc = 1;
-    // A compositor that scales by a fraction (1.25, 1.5) gets a window drawn
-    // at the whole scale nearest, which it then resizes, as Qt 6.4 always
-    // draws: Qt 6.5 and later, drawing at the fraction itself, put the
-    // canvas's pixels and the pointer's on different grids, and strokes
-    // landed beside the pixels under the pointer. Softer, but exact.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
     qtMessages = qInstallMessageHandler(noWindowSystem);
     QApplication application(qtArgc, argv);
     qInstallMessageHandler(qtMessages);

@@ -31,6 +31,7 @@
 #include "app/commands/rectangle_commands.h"
 #include "app/commands/view_commands.h"
 #include "app/qt/find_text_dialog.h"
+#include "app/qt/wayland_output_scale.h"
 #include "app/view/device_pixels.h"
 #include "app/view/window_centring.h"
 
@@ -52,6 +53,7 @@ MainWindow::MainWindow()
                                Qt::WindowCloseButtonHint),
       belowMenuBar_(new QWidget(this)),
       canvas_(new ImageCanvas(this)),
+      laidOutRatio_(devicePixelRatioF()),
       startDirectory_(QDir::currentPath()) {
     setWindowTitle(QString::fromStdString(shell_.state.baseTitle));
     // The area below the menu bar is at least as wide as the bar, and the
@@ -86,6 +88,14 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::startUp(const std::optional<std::string>& picture) {
+    // Sized before it is shown at the scale it will be drawn at, which a
+    // compositor's fraction Qt would learn only then.
+    if (!canPlaceWindows())
+        if (const std::optional<double> fractional =
+                fractionalDeviceRatio(*QGuiApplication::primaryScreen()))
+            laidOutRatio_ = *fractional;
+    canvas_->setDeviceSize(canvas_->deviceSize().width(), canvas_->deviceSize().height(),
+                           laidOutRatio_);
     fitBelowMenuBar();
     if (!canPlaceWindows()) {
         // The compositor places a window once, where it first appears: it is
@@ -185,9 +195,48 @@ void MainWindow::buildMenu() {
 }
 
 void MainWindow::fitBelowMenuBar() {
-    belowMenuBar_->setFixedSize(std::max(canvas_->width(), menuBarWidth_), canvas_->height());
+    // No narrower than the menu bar, and whole in device pixels too, so that
+    // the window's buffer is exactly its size on the screen and the
+    // compositor has nothing to resize.
+    const qreal ratio = laidOutRatio_;
+    const int menuBarWidth = wholeLogicalLength(int(std::ceil(menuBarWidth_ * ratio - 1e-9)), ratio);
+    belowMenuBar_->setFixedSize(std::max(canvas_->width(), menuBarWidth), canvas_->height());
     layout()->activate();
     canvas_->move(belowMenuBar_->pos());
+}
+
+void MainWindow::followDeviceRatio() {
+    const qreal ratio = devicePixelRatioF();
+    // A window shown afresh on a compositor that scales by a fraction is
+    // drawn at the output's whole scale until the compositor tells it the
+    // fraction again: that passing scale is not followed, or the window
+    // would be laid out for it, and again, and shown afresh each time.
+    const bool passing = awaitingScale_ && !screenChanged_ && ratio == screen()->devicePixelRatio();
+    if (passing || quitting_) return;
+    awaitingScale_ = screenChanged_ = false;
+    if (ratio == laidOutRatio_) return;
+    laidOutRatio_ = ratio;
+    if (menuWidget()) menuBar()->setFixedHeight(menuBarSize().height());
+    canvas_->setDeviceSize(canvas_->deviceSize().width(), canvas_->deviceSize().height(), ratio);
+    fitBelowMenuBar();
+    if (readyForInput()) followScreenScale(shell_);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // Qt 6.5 and later draw a Wayland window at the compositor's fractional
+    // scale, which arrives only once the window is shown; before, and in Qt
+    // 6.4 always, it is drawn at the output's whole scale. Laid out after
+    // the event, once every widget has the new scale.
+    const bool otherScreen = event->type() == QEvent::ScreenChangeInternal;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    const bool otherScale = event->type() == QEvent::DevicePixelRatioChange;
+#else
+    const bool otherScale = false;
+#endif
+    if (otherScreen) screenChanged_ = true;
+    if (otherScreen || otherScale)
+        QMetaObject::invokeMethod(this, &MainWindow::followDeviceRatio, Qt::QueuedConnection);
+    return QMainWindow::event(event);
 }
 
 // Whether an entry can act and which area tool is in use may have changed
@@ -468,14 +517,15 @@ void MainWindow::showShape(AreaShape shape) {
 }
 
 ScreenSize MainWindow::desktopSize() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QSize size = screen->geometry().size() * screen->devicePixelRatio();
+    // In the window's device pixels, which at a fractional scale are not the
+    // screen's whole ones.
+    const QSize size = QGuiApplication::primaryScreen()->geometry().size() * laidOutRatio_;
     return {size.width(), size.height()};
 }
 
 ScreenRect MainWindow::availableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = screen->devicePixelRatio();
+    const qreal ratio = laidOutRatio_;
     QRect available = screen->availableGeometry();
     // A Wayland compositor tells its clients nothing of its panels and
     // reports the whole output: room is kept for one panel, above or below.
@@ -494,7 +544,7 @@ ScreenRect MainWindow::availableArea() {
 QSize MainWindow::menuBarSize() const {
     // Its height whole in device pixels too, so that at a fractional scale
     // the canvas below it starts on a device pixel.
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = laidOutRatio_;
     const QSize hint = menuBarHint();
     return {hint.width(), wholeLogicalLength(int(std::ceil(hint.height() * ratio - 1e-9)), ratio)};
 }
@@ -509,7 +559,7 @@ QSize MainWindow::menuBarHint() const {
 }
 
 WindowChrome MainWindow::windowChrome() {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = laidOutRatio_;
     // The frame is known once the window manager has framed the window;
     // before that, or without one, it counts as nothing.
     QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
@@ -526,20 +576,20 @@ WindowChrome MainWindow::windowChrome() {
 
 std::optional<ScreenPoint> MainWindow::windowPosition() {
     if (!canPlaceWindows()) return std::nullopt;
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = laidOutRatio_;
     const QPoint at = frameGeometry().topLeft() - QGuiApplication::primaryScreen()->geometry().topLeft();
     return ScreenPoint{int(std::lround(at.x() * ratio)), int(std::lround(at.y() * ratio))};
 }
 
 void MainWindow::moveWindow(int x, int y) {
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = laidOutRatio_;
     const QPoint origin = QGuiApplication::primaryScreen()->geometry().topLeft();
     move(origin + QPoint(int(std::floor(x / ratio)), int(std::floor(y / ratio))));
 }
 
 void MainWindow::resizeCanvas(int width, int height) {
     const QSize before = size();
-    canvas_->setDeviceSize(width, height);
+    canvas_->setDeviceSize(width, height, laidOutRatio_);
     fitBelowMenuBar();
     // A compositor that places windows itself keeps a window's top-left
     // corner as it grows, wherever that leaves its other edges; shown afresh,
@@ -547,6 +597,7 @@ void MainWindow::resizeCanvas(int width, int height) {
     const QSize after = size();
     if (!canPlaceWindows() && isVisible() &&
         (after.width() > before.width() || after.height() > before.height())) {
+        awaitingScale_ = laidOutRatio_ != screen()->devicePixelRatio();
         hide();
         show();
         activateWindow();

@@ -75,6 +75,7 @@ public:
     void onCanvasInput(const CanvasEvent& event) override;
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -96,6 +97,9 @@ private:
     QSize menuBarHint() const;
     // The area below the menu bar fitted to the canvas, and the window to both.
     void fitBelowMenuBar();
+    // Lays the window out again where it is drawn at another scale than
+    // before, and the view with it.
+    void followDeviceRatio();
     // Whether an event may be handled now; waits for a copy still taking the
     // picture's pixels first.
     bool readyForInput();
@@ -110,6 +114,12 @@ private:
     Shell shell_{*this};
     QWidget* belowMenuBar_;
     ImageCanvas* canvas_;
+    // The scale the window is laid out for: the one it is drawn at, or is
+    // about to be. Whether the window, shown afresh, waits for its scale;
+    // whether it went to another screen since.
+    qreal laidOutRatio_;
+    bool awaitingScale_ = false;
+    bool screenChanged_ = false;
     // The menu bar's width once it is built, in logical pixels.
     int menuBarWidth_ = 0;
     QMenu* contextMenu_ = nullptr;

@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # The window in a Wayland session, where the compositor and not the program
 # places windows: a headless sway whose output is 1280x800 device pixels, at
-# scale 1, 2 and 1.5. At each scale a picture larger than the output opens
-# after "Can't fit to desktop" in a window that lies wholly on the output; a
-# stroke painted on the fitted view saves what tessary-cli makes of the
-# picture points under the pointer; two steps of zoom leave the whole window
-# on the output still. Keeps a screenshot of each scale.
+# scale 1, 2, 1.5 and 1.25 (at 1.5 1278x798, whose logical size is whole, so
+# that grim's screenshot is one pixel per device pixel). At each scale a
+# picture larger than the output opens after "Can't fit to desktop" in a
+# window that lies wholly on the output; a stroke painted on the fitted view
+# saves what tessary-cli makes of the picture points under the pointer; two
+# steps of zoom leave the whole window on the output still. Keeps a
+# screenshot of each scale.
 #
-# Then, at scale 1 with Qt's own scale set to 1.25 and 1.5 as well, as Qt
-# 6.5 and later scale on a compositor with fractional scaling: a small
+# Then, at scale 1 with Qt's own scale set to 1.25 and 1.5 as well: a small
 # picture must be shown sharp, one picture pixel on one screen pixel, at
-# every whole scale (at 1.5 the window is drawn at 2 for the compositor to
-# shrink, with any Qt). Last, sway refuses the
-# window its size and tiles it: it must go on, its content within the tile.
+# every scale Qt draws at itself: the whole ones, Qt's own, and the
+# compositor's fractional ones from Qt 6.5 on where the compositor offers
+# them (Debian 12's Qt 6.4 draws at 2 there for the compositor to shrink).
+# Last, sway refuses the window its size and tiles it: it must go on, its
+# content within the tile.
 #
 #   wayland_e2e_test.sh TESSARY TESSARY_CLI VIRTUAL_POINTER QT_VERSION PYTHON WORK_FOLDER
 # PYTHON must have Pillow. Skips (exit code 77) where sway, grim, wtype, Qt's
@@ -228,12 +231,12 @@ if xs:
         print(xs[0], ys[0], xs[-1] + 1)
 EOF
 }
-# Whether the window is drawn at the output's own scale: at a whole one. At a
-# fractional one the program has Qt draw at the whole scale nearest, which
-# the compositor resizes, as Qt 6.4 does anyway.
+# Whether Qt draws at the output's own scale: at a whole one always, at a
+# fractional one from Qt 6.5 on where the compositor offers fractional scales.
 draws_at_scale() {
     case $1 in 1 | 2) return 0 ;; esac
-    return 1
+    [ "$(printf '%s\n' 6.5 "$qtVersion" | sort -V | head -n1)" = 6.5 ] &&
+        "$pointer" --offers wp_fractional_scale_manager_v1
 }
 
 width=1600
@@ -244,11 +247,13 @@ convert -seed 9 -size 240x160 plasma: -type TrueColor BMP3:small.bmp
 convert small.bmp small.png
 
 # The output's scale, and Qt's own where it is set.
-for round in "1 -" "2 -" "1.5 -" "1 1.25" "1 1.5"; do
+for round in "1 -" "2 -" "1.5 -" "1.25 -" "1 1.25" "1 1.5"; do
     read -r scale qtScale <<<"$round"
     unset QT_SCALE_FACTOR
     [ "$qtScale" = - ] || export QT_SCALE_FACTOR=$qtScale
-    swaymsg output HEADLESS-1 scale "$scale" >/dev/null
+    mode=1280x800
+    [ "$scale" = 1.5 ] && mode=1278x798
+    swaymsg output HEADLESS-1 resolution "$mode" scale "$scale" >/dev/null
     read -r outputWidth outputHeight <<<"$(output_size)"
     coproc mouse { "$pointer" "$outputWidth" "$outputHeight"; }
     mouse_do() {
@@ -263,10 +268,19 @@ for round in "1 -" "2 -" "1.5 -" "1 1.25" "1 1.5"; do
     app=$!
 
     # The message comes before the window, which then appears at its final
-    # size where the compositor put it.
-    await_output tree_rect error >/dev/null
-    [ -z "$(tree_rect 'Tessary 0.9a')" ] || fail "scale $scale: the window came before the message"
-    until_done "-k Return" gone error
+    # size where the compositor put it. Where Qt draws at the whole scale
+    # above a fractional one, the desktop counts as that many pixels, and
+    # there the picture fits 1.25's 1024x640 at 2.
+    drawnAt=$scale
+    draws_at_scale "$scale" || [ "$qtScale" != - ] || drawnAt=$(python3 -c "import math; print(math.ceil($scale))")
+    if python3 -c "import sys; sys.exit(not ($outputWidth * $drawnAt < $width or $outputHeight * $drawnAt < $height))"; then
+        await_output tree_rect error >/dev/null
+        [ -z "$(tree_rect 'Tessary 0.9a')" ] || fail "scale $scale: the window came before the message"
+        until_done "-k Return" gone error
+    else
+        await_output tree_rect 'Tessary 0.9a' >/dev/null
+        [ -z "$(tree_rect error)" ] || fail "scale $scale: Can't fit to desktop, though Qt draws the desktop at $drawnAt"
+    fi
     check_on_output "fitted"
     read -r sx sy sw sh _ <<<"$(settled_window)"
 
@@ -341,7 +355,7 @@ done
 # A compositor that refuses the window its size: sway tiles it over the whole
 # output instead. The window goes on, its content whole within its tile.
 unset QT_SCALE_FACTOR
-swaymsg output HEADLESS-1 scale 1 >/dev/null
+swaymsg output HEADLESS-1 resolution 1280x800 scale 1 >/dev/null
 swaymsg 'for_window [app_id="io.github.tessary.Tessary"] floating disable' >/dev/null
 "$tessary" original.bmp &
 app=$!
@@ -357,4 +371,4 @@ status=0
 wait "$app" || status=$?
 app=
 [ "$status" -eq 0 ] || fail "refused size: exit code $status after Ctrl+Q"
-echo "PASS: at scales 1, 2 and 1.5, at Qt's 1.25 and 1.5, and tiled; screenshots in $work"
+echo "PASS: at scales 1, 2, 1.5 and 1.25, at Qt's 1.25 and 1.5, and tiled; screenshots in $work"

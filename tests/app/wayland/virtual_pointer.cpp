@@ -6,6 +6,9 @@
 // WIDTH x HEIGHT is the output layout's size in logical pixels; then
 //   move X Y    puts the pointer at (X, Y) there (fractions allowed)
 //   down, up    presses or releases the left button
+//
+//   virtual_pointer --offers INTERFACE
+// ends with 0 if the compositor offers the global INTERFACE, else with 1.
 #include <wayland-client.h>
 
 #include <chrono>
@@ -30,11 +33,14 @@ constexpr double kSubpixels = 256;
 struct Globals {
     wl_seat* seat = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers = nullptr;
+    const char* wanted = nullptr;
+    bool offered = false;
 };
 
 void announce(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
               std::uint32_t /*version*/) {
     auto* globals = static_cast<Globals*>(data);
+    if (globals->wanted && std::strcmp(interface, globals->wanted) == 0) globals->offered = true;
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !globals->seat)
         globals->seat =
             static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -55,7 +61,7 @@ std::uint32_t now() {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: virtual_pointer WIDTH HEIGHT\n");
+        std::fprintf(stderr, "usage: virtual_pointer WIDTH HEIGHT | --offers INTERFACE\n");
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -64,10 +70,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     Globals globals;
+    const bool asking = std::strcmp(argv[1], "--offers") == 0;
+    if (asking) globals.wanted = argv[2];
     static const wl_registry_listener listener{announce, withdraw};
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &listener, &globals);
     wl_display_roundtrip(display);
+    if (asking) {
+        wl_display_disconnect(display);
+        return globals.offered ? 0 : 1;
+    }
     const double width = std::atof(argv[1]), height = std::atof(argv[2]);
     if (!globals.pointers) {
         std::fprintf(stderr, "virtual_pointer: the compositor offers no virtual pointers\n");
