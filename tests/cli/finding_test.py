@@ -292,7 +292,7 @@ def test_faces_at_the_edge(cli, scratch):
 def test_small_faces(cli, scratch):
     """Faces as small as a crowd's, each in a box and no box besides: a group
     photo of six faces shrunk so that they are some 55 pixels across in a
-    12-megapixel picture and some 32 in a 3-megapixel one, sizes a search
+    12-megapixel picture and some 45 in a 7-megapixel one, sizes a search
     of the picture as it is would miss."""
     faces = labelled_faces()
     photo = next((p for p in faces if os.path.basename(p) == "2008_002470.jpg"), None)
@@ -300,7 +300,7 @@ def test_small_faces(cli, scratch):
         print("skipped the small faces: dlib's example photos are not installed")
         return
     mean = sum(f[2] - f[0] for f in faces[photo]) / len(faces[photo])
-    for size, across in (((4000, 3000), 55), ((2000, 1500), 32)):
+    for size, across in (((4000, 3000), 55), ((3000, 2250), 45)):
         scale = across / mean
         with Image.open(photo) as opened:
             shrunk = opened.convert("RGB").resize(

@@ -18,14 +18,15 @@ namespace tessary {
 namespace {
 
 // The detector looks through a window of 80 pixels, so a face needs some 80
-// pixels at the searched size. Pictures are searched enlarged three times or
-// twice while that stays within this many pixels (faces down to some 27 or
-// 40 pixels, as in a crowd), else as they are (faces down to some 80
+// pixels at the searched size. Pictures are searched enlarged twice while
+// that stays within this many pixels (up to a 12-megapixel photo: faces down
+// to some 40 pixels, as in a crowd), else as they are (faces down to some 80
 // pixels), else reduced to it; the search is split into strips that the
 // processor's cores share. The time goes with the pixels searched: a
-// 12-megapixel photo, enlarged twice, takes some 1.5 seconds on four cores.
+// 12-megapixel photo takes some 1.5 seconds on four cores, against 0.6
+// searched as it is. Enlarging three times would find faces of some 30
+// pixels too, but small pictures would take twice as long again.
 constexpr std::int64_t kSearchAtMost = 50'400'000;
-constexpr int kMostEnlargement = 3;
 
 // The search is split into strips overlapping by this many plane pixels,
 // each keeping the faces whose middle lies in its own part: a face up to
@@ -239,9 +240,7 @@ Findings searchWith(const Image& picture, const ScaleSearch& detector, int threa
     if (stop.stop_requested()) return {{}, kSearchStopped};
     try {
         const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
-        int enlargement = kMostEnlargement;
-        while (enlargement > 1 && std::int64_t(enlargement) * enlargement * pixels > kSearchAtMost)
-            --enlargement;
+        const int enlargement = 4 * pixels <= kSearchAtMost ? 2 : 1;
         const int reduction =
             enlargement > 1 ? 1 : reductionFor(picture.width, picture.height, kSearchAtMost);
         const GrayPlane fine = grayPlaneOf(picture, enlargement, reduction);

@@ -10,9 +10,8 @@ namespace tessary {
 
 // Finds frontal faces in `picture`, surest first: each box grown by a fifth
 // of its width and height on every side and clipped to the picture, with the
-// detector's score. Pictures up to some 5.6 megapixels are searched
-// enlarged three times and find faces down to some 27 pixels across; up to
-// 12.6 megapixels enlarged twice, down to some 40 pixels; up to 50
+// detector's score. Pictures up to some 12.6 megapixels are searched
+// enlarged twice and find faces down to some 40 pixels across; up to 50
 // megapixels as they are, down to some 80 pixels; larger ones reduced to
 // that. Faces cut by the picture's edge are found while half of them or more
 // is inside. Faces turned far from the camera and mostly covered faces are
