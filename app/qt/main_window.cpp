@@ -339,6 +339,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->isAutoRepeat() || !belongsHere(watched)) return false;
+        if (regainActivation(watched, *key)) return true;
         // While found boxes are awaited or shown, Enter hides them and Escape
         // only lets them go; the program goes on either way.
         if (inFindMode(shell_) && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
@@ -367,6 +368,39 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+// Qt 6.4 can lose a Wayland window's activation when it is shown afresh:
+// the compositor gives the new window the keyboard, but Qt, still counting
+// the old one as active, takes the new one's activation for nothing and
+// leaves no window active, so that no key reaches its shortcut. A key the
+// compositor sends the window says it is active: it is made so, and the key
+// is sent again to find its shortcut.
+bool MainWindow::regainActivation(QObject* watched, const QKeyEvent& key) {
+    if (canPlaceWindows() || QApplication::activeWindow() || !key.spontaneous()) return false;
+QT_WARNING_PUSH
+QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(this);
+QT_WARNING_POP
+    QKeyEvent again(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                    key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                    key.isAutoRepeat(), key.count());
+    QCoreApplication::sendEvent(watched, &again);
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    // mutter places a window shown afresh only with the next frame the
+    // window commits after its placement, and Qt 6.4 commits none when the
+    // placement asks it for the size it has (its size limits leave out the
+    // title bar Qt draws there): the window would wait at the screen's
+    // top-left corner, its title bar under the top panel, until something
+    // repainted. Being activated comes with that placement, so a repaint
+    // then brings the window to the place it was given.
+    if (event->type() == QEvent::ActivationChange && !canPlaceWindows() && isActiveWindow()) {
+        if (QWidget* bar = menuWidget()) bar->update();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 // Fine wheels and touchpads turn by parts of a notch; they add up to whole

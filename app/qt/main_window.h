@@ -15,6 +15,7 @@
 #include "app/shell/shell.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 namespace tessary {
@@ -77,6 +78,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -106,6 +108,9 @@ private:
     void dispatch(const AppEvent& event);
     void showContextMenu(const QPoint& globalPosition);
     bool belongsHere(QObject* watched) const;
+    // Makes the window active where Qt lost track of it; whether the key
+    // was taken for that.
+    bool regainActivation(QObject* watched, const QKeyEvent& key);
     void checkEscape();
     // The wheel turned by `rotation` (1/120 notch) with Ctrl held, the
     // pointer at `globalPosition`.
