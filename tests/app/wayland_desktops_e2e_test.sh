@@ -13,32 +13,18 @@
 # A desktop that isn't installed or doesn't start is skipped with a message;
 # the test skips (exit code 77) when both are.
 set -euo pipefail
+. "$(dirname "$0")/wayland_session.sh"
 tessary=$1
 fakeKeys=$2
 work=$3
-here=$(cd "$(dirname "$0")" && pwd)
 title='Tessary 0.9a'
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL: ${desktop:+$desktop: }$*" >&2
     exit 1
 }
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
 
-for tool in dbus-run-session gdbus convert; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
-done
-compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null ||
-    skip "Qt's Wayland plugin is not installed (qt6-wayland)"
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-source "$here/wayland_session.sh"
-choose_session_user
+begin_wayland_test "$work" dbus-run-session gdbus readelf convert
 
 runtime=
 desktop_pid=
@@ -225,16 +211,6 @@ kde_keys() {
         WAYLAND_DISPLAY=wayland-0 "$fakeKeys" >/dev/null
 }
 
-# Waits until the command prints something (or fails after 20 s).
-await_output() {
-    local out=
-    for _ in $(seq 200); do
-        out=$("$@" 2>/dev/null || true)
-        [ -n "$out" ] && { echo "$out"; return 0; }
-        sleep 0.1
-    done
-    fail "$desktop: nothing from '$*'"
-}
 # Presses the keys once the window has the focus, and again until the
 # command prints something (or fails after five tries): on a loaded machine
 # a key can reach a window just shown again before it takes keys.
@@ -254,26 +230,11 @@ until_done() {
             sleep 0.1
         done
     done
-    fail "$desktop: '$keys' had no effect"
+    fail "'$keys' had no effect"
 }
 gone() { [ -z "$("${desktop}_window" "$1")" ] && echo gone; }
 ended() { kill -0 "$app" 2>/dev/null || echo ended; }
-moved_from() {
-    local now
-    now=$("${desktop}_window" "$title")
-    [ -n "$now" ] && [ "$now" != "$1" ] && echo moved
-}
-# The window's frame once it has stopped changing.
-settled_window() {
-    local before='' now=''
-    for _ in $(seq 60); do
-        now=$("${desktop}_window" "$title")
-        [ -n "$now" ] && [ "$now" = "$before" ] && { echo "$now"; return 0; }
-        before=$now
-        sleep 0.3
-    done
-    fail "$desktop: the window never settled (last at '$now')"
-}
+settled_window() { settled "${desktop}_window" "$title"; }
 # Fails unless the whole frame lies in the area left to windows.
 check_in_area() {
     local what=$1 x y w h ax ay aw ah
@@ -281,13 +242,13 @@ check_in_area() {
     read -r ax ay aw ah <<<"$area"
     [ "$x" -ge "$ax" ] && [ "$y" -ge "$ay" ] && [ $((x + w)) -le $((ax + aw)) ] &&
         [ $((y + h)) -le $((ay + ah)) ] ||
-        fail "$desktop, $what: window frame at $x,$y size ${w}x$h is not all in the area at $ax,$ay size ${aw}x$ah that the desktop leaves windows"
+        fail "$what: window frame at $x,$y size ${w}x$h is not all in the area at $ax,$ay size ${aw}x$ah that the desktop leaves windows"
     echo "$desktop, $what: frame at $x,$y size ${w}x$h"
 }
 zoom() {
     local before
     before=$(settled_window)
-    until_done "ctrl $1" moved_from "$before"
+    until_done "ctrl $1" moved_from "$before" "${desktop}_window" "$title"
     check_in_area "$2"
 }
 quit_app() {
@@ -295,7 +256,7 @@ quit_app() {
     local status=0
     wait "$app" || status=$?
     app=
-    [ "$status" -eq 0 ] || fail "$desktop: exit code $status after Ctrl+Q"
+    [ "$status" -eq 0 ] || fail "exit code $status after Ctrl+Q"
 }
 
 convert -seed 7 -size 400x300 plasma: -resize 1520x1120! -bordercolor black -border 40 \
@@ -319,7 +280,7 @@ for desktop in gnome kde; do
     app=$!
     await_output "${desktop}_window" error >/dev/null
     early=$("${desktop}_window" "$title")
-    [ -z "$early" ] || fail "$desktop: the window came before the message (at $early)"
+    [ -z "$early" ] || fail "the window came before the message (at $early)"
     until_done Return gone error
     check_in_area "fitted"
     zoom equal "zoomed in once"

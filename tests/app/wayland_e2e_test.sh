@@ -21,6 +21,7 @@
 # PYTHON must have Pillow. Skips (exit code 77) where sway, grim, wtype, Qt's
 # Wayland plugin or a user other than root to run sway as is missing.
 set -euo pipefail
+. "$(dirname "$0")/wayland_session.sh"
 tessary=$1
 cli=$2
 pointer=$3
@@ -32,37 +33,11 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-skip() {
-    echo "SKIP: $*"
-    exit 77
-}
 
-for tool in sway swaymsg grim wtype python3 convert; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
-done
 [ -x "$pointer" ] || skip "the test's virtual pointer wasn't built (it needs libwayland-dev)"
-compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null ||
-    skip "Qt's Wayland plugin is not installed (qt6-wayland)"
-
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-
-# sway won't run as root: then it runs as a system user of the test's own.
-sway_user=
-if [ "$(id -u)" -eq 0 ]; then
-    sway_user=tessary-wayland-test
-    if ! id "$sway_user" >/dev/null 2>&1; then
-        useradd --system --no-create-home --shell /usr/sbin/nologin "$sway_user" 2>/dev/null ||
-            skip "running as root, and no user to run sway as could be made"
-    fi
-fi
-
-# The compositor's sockets live in a folder of its own that its user owns;
-# this program's clients reach them as root or as that same user.
-runtime=$(mktemp -d /tmp/tessary-wayland.XXXXXX)
-[ -n "$sway_user" ] && chown "$sway_user" "$runtime"
-chmod 700 "$runtime"
+# sway won't run as root: then it runs as a system user of the tests' own.
+begin_wayland_test "$work" sway swaymsg grim wtype python3 convert
+runtime=$(make_runtime_dir)
 sway_pid=
 keyboard=
 app=
@@ -82,11 +57,9 @@ output HEADLESS-1 resolution 1280x800 position 0 0
 xwayland disable
 default_border normal
 EOF
-as_sway_user=()
-[ -n "$sway_user" ] && as_sway_user=(setpriv --reuid="$sway_user" --regid="$sway_user" --clear-groups)
 env -i PATH=/usr/bin:/bin HOME="$runtime" XDG_RUNTIME_DIR="$runtime" \
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    "${as_sway_user[@]}" sway -c "$runtime/config" >"$work/sway.log" 2>&1 &
+    "${as_session_user[@]}" sway -c "$runtime/config" >"$work/sway.log" 2>&1 &
 sway_pid=$!
 for _ in $(seq 200); do
     compgen -G "$runtime/sway-ipc.*" >/dev/null && compgen -G "$runtime/wayland-*.lock" >/dev/null && break
@@ -153,34 +126,8 @@ rect = json.load(sys.stdin)[0]["rect"]
 print(rect["width"], rect["height"])'
 }
 
-# Waits until the command prints something (or fails after 20 s).
-await_output() {
-    local out=
-    for _ in $(seq 400); do
-        out=$("$@" 2>/dev/null || true)
-        [ -n "$out" ] && { echo "$out"; return 0; }
-        sleep 0.05
-    done
-    fail "nothing from '$*'"
-}
 gone() { [ -z "$(tree_rect "$1")" ] && echo gone; }
-# "moved" once the window's rectangle is no longer the one given.
-moved_from() {
-    local now
-    now=$(tree_rect 'Tessary 0.9a')
-    [ -n "$now" ] && [ "$now" != "$1" ] && echo moved
-}
-# The window's rectangle once it has stopped changing.
-settled_window() {
-    local before= now=
-    for _ in $(seq 100); do
-        now=$(tree_rect 'Tessary 0.9a')
-        [ -n "$now" ] && [ "$now" = "$before" ] && { echo "$now"; return 0; }
-        before=$now
-        sleep 0.3
-    done
-    fail "the window never settled (last at '$now')"
-}
+settled_window() { settled tree_rect 'Tessary 0.9a'; }
 # Fails unless the whole window, frame and title included, lies on the output.
 check_on_output() {
     local what=$1 rect
@@ -316,10 +263,10 @@ print(($left + ($px + 0.5) * z) / $scale, ($top + ($py + 0.5) * z) / $scale)")")
     # Each step in makes the window larger until it takes what the output
     # leaves it; it stays whole on the output all the way.
     before=$(settled_window)
-    until_done "-M ctrl -k equal -m ctrl" moved_from "$before"
+    until_done "-M ctrl -k equal -m ctrl" moved_from "$before" tree_rect 'Tessary 0.9a'
     check_on_output "zoomed in once"
     before=$(settled_window)
-    until_done "-M ctrl -k equal -m ctrl" moved_from "$before"
+    until_done "-M ctrl -k equal -m ctrl" moved_from "$before" tree_rect 'Tessary 0.9a'
     check_on_output "zoomed in twice"
     grim "zoomed-$scale-$qtScale.png"
 

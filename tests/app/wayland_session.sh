@@ -1,11 +1,34 @@
-# Sourced by the real-window tests in a Wayland session: whom the compositor
-# runs as, and the folder of its sockets. The test defines skip().
+# Sourced by the real-window tests in a Wayland session: what such a test
+# needs before it starts its compositor, whom the compositor runs as, the
+# folder of its sockets, and the waits for a window the compositor places.
+# The test defines fail().
 #
-#   choose_session_user
-# sets session_user and as_session_user, the words that run a command as
-# that user (both empty unless the test runs as root);
+#   begin_wayland_test WORK_FOLDER TOOL...
+# skips unless each tool and Qt's Wayland plugin are installed, empties
+# WORK_FOLDER and makes it the current folder, and chooses the session's
+# user: sets session_user and as_session_user, the words that run a command
+# as that user (both empty unless the test runs as root);
 #   make_runtime_dir
 # prints a new folder for the compositor's sockets, which its user owns.
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+
+begin_wayland_test() {
+    local work=$1 tool
+    shift
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps installs it)"
+    done
+    compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null ||
+        skip "Qt's Wayland plugin is not installed (qt6-wayland)"
+    rm -rf "$work"
+    mkdir -p "$work"
+    cd "$work"
+    choose_session_user
+}
 
 # Compositors refuse to run as root (sway), or run for another user's
 # session: then they run as a system user of the tests' own.
@@ -28,4 +51,36 @@ make_runtime_dir() {
     if [ -n "$session_user" ]; then chown "$session_user" "$dir"; fi
     chmod 700 "$dir"
     echo "$dir"
+}
+
+# Waits until the command prints something, and prints it (or fails after
+# 20 s).
+await_output() {
+    local out=
+    for _ in $(seq 400); do
+        out=$("$@" 2>/dev/null || true)
+        [ -n "$out" ] && { echo "$out"; return 0; }
+        sleep 0.05
+    done
+    fail "nothing from '$*'"
+}
+# What the command prints once it prints the same twice 0.3 s apart: the
+# window's rectangle once the window has stopped changing (or fails after
+# 30 s).
+settled() {
+    local before='' now=''
+    for _ in $(seq 100); do
+        now=$("$@" 2>/dev/null || true)
+        [ -n "$now" ] && [ "$now" = "$before" ] && { echo "$now"; return 0; }
+        before=$now
+        sleep 0.3
+    done
+    fail "the window never settled (last at '$now')"
+}
+# "moved" once the command prints a rectangle other than the one given.
+moved_from() {
+    local before=$1 now
+    shift
+    now=$("$@" 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" != "$before" ] && echo moved
 }
