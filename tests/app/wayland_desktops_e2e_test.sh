@@ -144,9 +144,10 @@ kde_start() {
         [ -n "$loader" ] || return 1
         kwin=("$loader" "$(command -v kwin_wayland)")
     fi
-    # The test's keyboard and screenshots are allowed without a desktop
-    # file naming them.
-    session_env=(KWIN_FORCE_OWN_QPA=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q)
+    # The test's keyboard is allowed without a desktop file naming it; what
+    # scripts print goes to the log, whichever level a KWin prints it at.
+    session_env=(KWIN_FORCE_OWN_QPA=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_COMPOSE=Q
+                 QT_FORCE_STDERR_LOGGING=1 QT_LOGGING_RULES=kwin_scripting.debug=true)
     start_compositor "$work/kwin.log" "${kwin[@]}" --virtual --width 1280 --height 800 \
         --no-lockscreen --no-global-shortcuts --socket wayland-0 || return 1
     for _ in $(seq 100); do
