@@ -7,6 +7,7 @@
 // keys are pressed in that order and released in the opposite one.
 #include <wayland-client.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
