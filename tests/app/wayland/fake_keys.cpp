@@ -70,8 +70,9 @@ int main() {
         }
         std::cout << "ok" << std::endl;
     }
-    org_kde_kwin_fake_input_destroy(input);
-    wl_display_roundtrip(display);
+    // Only the client's side goes: the protocol's destroy request came with
+    // version 5, and sending it over the version 4 bound here is an error.
+    wl_proxy_destroy(reinterpret_cast<wl_proxy*>(input));
     wl_display_disconnect(display);
     return 0;
 }
