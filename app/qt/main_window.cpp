@@ -32,18 +32,19 @@
 #include "app/commands/view_commands.h"
 #include "app/qt/find_text_dialog.h"
 #include "app/qt/wayland_output_scale.h"
+#include "app/qt/xdg_window_bounds.h"
 #include "app/view/device_pixels.h"
+#include "app/view/window_area.h"
 #include "app/view/window_centring.h"
 
 namespace tessary {
 
 namespace {
 
-// What a Wayland compositor may put around and beside the window without
-// telling it, in logical pixels: its title bar, its border and a panel.
+// What a Wayland compositor may put around the window without telling it,
+// in logical pixels: its title bar and its border.
 constexpr int kTitleBarAllowance = 40;
 constexpr int kBorderAllowance = 4;
-constexpr int kPanelAllowance = 48;
 
 }  // namespace
 
@@ -89,11 +90,14 @@ MainWindow::~MainWindow() {
 
 void MainWindow::startUp(const std::optional<std::string>& picture) {
     // Sized before it is shown at the scale it will be drawn at, which a
-    // compositor's fraction Qt would learn only then.
-    if (!canPlaceWindows())
+    // compositor's fraction Qt would learn only then, and within the room
+    // the compositor recommends, which Qt never learns.
+    if (!canPlaceWindows()) {
         if (const std::optional<double> fractional =
                 fractionalDeviceRatio(*QGuiApplication::primaryScreen()))
             laidOutRatio_ = *fractional;
+        compositorBounds_ = compositorWindowBounds();
+    }
     canvas_->setDeviceSize(canvas_->deviceSize().width(), canvas_->deviceSize().height(),
                            laidOutRatio_);
     fitBelowMenuBar();
@@ -559,20 +563,12 @@ ScreenSize MainWindow::desktopSize() {
 
 ScreenRect MainWindow::availableArea() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const qreal ratio = laidOutRatio_;
-    QRect available = screen->availableGeometry();
-    // A Wayland compositor tells its clients nothing of its panels and
-    // reports the whole output: room is kept for one panel, above or below.
-    if (!canPlaceWindows() && available == screen->geometry())
-        available.setHeight(std::max(available.height() - kPanelAllowance, 0));
-    const QPoint offset = available.topLeft() - screen->geometry().topLeft();
-    // Rounded inward, so that a window within it lies within the logical area too.
-    const int x = int(std::ceil(offset.x() * ratio)), y = int(std::ceil(offset.y() * ratio));
-    // At a fractional scale a window laid out in whole logical pixels comes
-    // out a little larger than asked: the fit leaves room for that.
-    const int slack = ratio == std::floor(ratio) ? 0 : deviceRoundingSlack(ratio);
-    return {x, y, int(std::floor((offset.x() + available.width()) * ratio)) - x - slack,
-            int(std::floor((offset.y() + available.height()) * ratio)) - y - slack};
+    const auto rect = [](const QRect& r) { return ScreenRect{r.x(), r.y(), r.width(), r.height()}; };
+    ScreenRoom room{rect(screen->geometry()), rect(screen->availableGeometry()), std::nullopt,
+                    !canPlaceWindows()};
+    if (compositorBounds_)
+        room.bounds = ScreenSize{compositorBounds_->width(), compositorBounds_->height()};
+    return windowArea(room, laidOutRatio_);
 }
 
 QSize MainWindow::menuBarSize() const {

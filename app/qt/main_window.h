@@ -125,6 +125,9 @@ private:
     qreal laidOutRatio_;
     bool awaitingScale_ = false;
     bool screenChanged_ = false;
+    // The size a Wayland compositor recommended for a new window when the
+    // program started, in logical pixels, where it told one.
+    std::optional<QSize> compositorBounds_;
     // The menu bar's width once it is built, in logical pixels.
     int menuBarWidth_ = 0;
     QMenu* contextMenu_ = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/qt/wayland_queue.h"
 #include "app/view/device_pixels.h"
 #endif
 
@@ -87,25 +88,18 @@ const Output* outputOf(const Globals& globals, const QScreen& screen) {
 }  // namespace
 
 std::optional<double> fractionalDeviceRatio(const QScreen& screen) {
-    const auto* wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
+    wl_display* display = qtWaylandDisplay();
     // Qt follows a compositor's fractions only where it doesn't round scales.
-    if (!wayland || !wayland->display() ||
-        QGuiApplication::highDpiScaleFactorRoundingPolicy() !=
-            Qt::HighDpiScaleFactorRoundingPolicy::PassThrough)
+    if (!display || QGuiApplication::highDpiScaleFactorRoundingPolicy() !=
+                        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough)
         return std::nullopt;
     // Asked on a queue of its own, beside Qt's, which never sees these objects.
-    wl_display* display = wayland->display();
-    wl_event_queue* queue = wl_display_create_queue(display);
-    auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(display));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    wl_proxy_wrapper_destroy(wrapper);
     Globals globals;
+    WaylandQueue queue(display);
     static const wl_registry_listener listener{onGlobal, onGlobalRemoved};
-    wl_registry_add_listener(registry, &listener, &globals);
+    wl_registry_add_listener(queue.registry(), &listener, &globals);
     // The globals, then what each output says of itself.
-    const bool answered = wl_display_roundtrip_queue(display, queue) >= 0 &&
-                          wl_display_roundtrip_queue(display, queue) >= 0;
+    const bool answered = queue.roundtrip() && queue.roundtrip();
     std::optional<double> ratio;
     const Output* output = answered && globals.fractional ? outputOf(globals, screen) : nullptr;
     if (output && output->width > 0 && output->height > 0 && screen.geometry().width() > 0) {
@@ -124,8 +118,6 @@ std::optional<double> fractionalDeviceRatio(const QScreen& screen) {
         else
             wl_output_destroy(each->proxy);
     }
-    wl_registry_destroy(registry);
-    wl_event_queue_destroy(queue);
     return ratio;
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSize>
+#include <optional>
+
+namespace tessary {
+
+// The size, in logical pixels, a Wayland compositor recommends a new
+// window's geometry keep within (commonly its output less its panels),
+// as its xdg-shell configure bounds tell a window that is configured and
+// never shown. Qt reads none of it. None where the compositor sends no
+// bounds (as sway), or doesn't answer within a moment, where a scale
+// factor of Qt's own would make them other logical pixels, and outside
+// Wayland. The compositor's own title bar is not within them.
+std::optional<QSize> compositorWindowBounds();
+
+}  // namespace tessary
