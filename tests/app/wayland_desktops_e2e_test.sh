@@ -3,10 +3,11 @@
 # one 1280x800 output: GNOME (gnome-shell, which places windows as mutter
 # does) and KDE Plasma (KWin). On each, a picture larger than the output
 # opens after "Can't fit to desktop" in a window whose whole frame lies in
-# the area the desktop leaves its windows (below GNOME's top bar), and stays
-# there over two steps of zoom in; so does a small picture's window over
-# four steps in, three out and three in again: each step in shows it afresh,
-# for the desktop to place again.
+# the area the desktop leaves its windows (below GNOME's top bar) and takes
+# its height, which the desktop told, and stays there over two steps of zoom
+# in; so does a small picture's window over four steps in, three out and
+# three in again: each step in shows it afresh, for the desktop to place
+# again.
 #
 #   wayland_desktops_e2e_test.sh TESSARY FAKE_KEYS WORK_FOLDER
 # FAKE_KEYS is the test's keyboard for KWin ("none" where it wasn't built).
@@ -246,6 +247,19 @@ check_in_area() {
         fail "$what: window frame at $x,$y size ${w}x$h is not all in the area at $ax,$ay size ${aw}x$ah that the desktop leaves windows"
     echo "$desktop, $what: frame at $x,$y size ${w}x$h"
 }
+# The large picture's height decides its fit, and each desktop tells a new
+# window how much room it has: the fitted window takes that whole height but
+# for what the room kept for a title bar Qt can't measure before it is shown
+# leaves over (11 pixels on GNOME and 7 on KDE with Qt 6.4). The 48-pixel
+# panel kept where a desktop tells nothing would leave 16 more on GNOME,
+# below its 32-pixel top bar, and 48 more on KDE.
+check_fills_height() {
+    local x y w h ax ay aw ah
+    read -r x y w h <<<"$(settled_window)"
+    read -r ax ay aw ah <<<"$area"
+    [ $((ah - h)) -lt 16 ] ||
+        fail "fitted: the window frame, ${w}x$h, leaves $((ah - h)) of the $ah rows the desktop leaves windows unused: the fit didn't take the room the desktop told"
+}
 zoom() {
     local before
     before=$(settled_window)
@@ -284,6 +298,7 @@ for desktop in gnome kde; do
     [ -z "$early" ] || fail "the window came before the message (at $early)"
     until_done Return gone error
     check_in_area "fitted"
+    check_fills_height
     zoom equal "zoomed in once"
     zoom equal "zoomed in twice"
     quit_app
