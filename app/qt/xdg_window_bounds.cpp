@@ -74,6 +74,10 @@ std::optional<QSize> compositorWindowBounds() {
     if (!display || qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
         qEnvironmentVariableIsSet("QT_SCREEN_SCALE_FACTORS"))
         return std::nullopt;
+    return windowBoundsOf(display);
+}
+
+std::optional<QSize> windowBoundsOf(wl_display* display) {
     Probe probe;
     WaylandQueue queue(display);
     static const wl_registry_listener listener{onGlobal, onGlobalRemoved};
@@ -102,6 +106,7 @@ std::optional<QSize> compositorWindowBounds() {
 #else
 
 std::optional<QSize> compositorWindowBounds() { return std::nullopt; }
+std::optional<QSize> windowBoundsOf(wl_display*) { return std::nullopt; }
 
 #endif
 

@@ -3,6 +3,8 @@
 #include <QSize>
 #include <optional>
 
+struct wl_display;
+
 namespace tessary {
 
 // The size, in logical pixels, a Wayland compositor recommends a new
@@ -13,5 +15,9 @@ namespace tessary {
 // factor of Qt's own would make them other logical pixels, and outside
 // Wayland. The compositor's own title bar is not within them.
 std::optional<QSize> compositorWindowBounds();
+
+// The same asked over `display`, on a queue of its own, whatever Qt's
+// scale; none where the build doesn't know xdg-shell.
+std::optional<QSize> windowBoundsOf(wl_display* display);
 
 }  // namespace tessary
