@@ -77,39 +77,66 @@ std::size_t endOfGroups(std::string_view line, std::size_t at) {
     return end;
 }
 
+// The start of an IBAN whose rest the reader garbled, read as `read` from
+// `line`, its groups ending after ends[0], ends[1]... of its characters: a
+// country's code, check digits as digits and three groups or more after
+// them, of capitals and digits and mostly digits (a VAT number is one run,
+// sentences hold no such groups). The span takes the groups that fit in
+// the country's length and one more (a stroke read as a letter), and
+// where those fall short of it, the digit groups after them: the whole
+// number, whatever the reader made of its letters. Empty where it is none.
+TextSpan garbledIbanAt(std::string_view line, std::size_t begin, const std::string& read,
+                       const std::vector<std::size_t>& at, const std::vector<std::size_t>& ends,
+                       std::size_t wholeLength) {
+    if (!wholeLength || ends.front() != 4 || !(read[2] >= '0' && read[2] <= '9') ||
+        !(read[3] >= '0' && read[3] <= '9'))
+        return {};
+    std::size_t groups = 1;
+    while (groups < ends.size() && ends[groups] <= wholeLength + 1) ++groups;
+    const std::size_t taken = ends[groups - 1];
+    std::size_t digitLike = 0;
+    for (std::size_t i = 4; i < taken; ++i) {
+        const char c = read[i];
+        if (c >= 'a' && c <= 'z' && !digitLookingLike(c)) return {};
+        digitLike += digitLookingLike(c) != 0;
+    }
+    if (groups < 4 || 2 * digitLike < taken - 4) return {};
+    const std::size_t end = at[taken - 1] + 1;
+    return {begin, taken < wholeLength ? endOfGroups(line, end) : end};
+}
+
 // An IBAN starting at `begin`, or an empty span.
 TextSpan ibanAt(std::string_view line, std::size_t begin) {
-    // Up to 34 letters and digits, in groups of four split by single spaces
-    // or in one run, as IBANs are written.
+    // Up to 34 letters and digits and a few the reader added, in groups of
+    // four split by single spaces or in one run, as IBANs are written; the
+    // reader makes some groups three or five long, losing a letter or
+    // taking a stroke for one.
+    constexpr std::size_t kMostRead = 36;
     std::string read;
     std::vector<std::size_t> at;
-    int gaps = 0;
-    for (std::size_t i = begin; i < line.size() && read.size() < 34; ++i) {
+    std::vector<std::size_t> ends;  // characters read at the end of each group
+    for (std::size_t i = begin; i < line.size() && read.size() < kMostRead; ++i) {
         if (isAlphanumeric(line[i])) {
             read += line[i];
             at.push_back(i);
-        } else if (line[i] != ' ' || read.size() % 4 != 0 || i + 1 == line.size() ||
-                   !isAlphanumeric(line[i + 1])) {
-            break;
-        } else {
-            ++gaps;
+            continue;
         }
+        const std::size_t group = read.size() - (ends.empty() ? 0 : ends.back());
+        const bool grouped = ends.empty() ? group == 4 : group >= 3 && group <= 5;
+        if (line[i] != ' ' || !grouped || i + 1 == line.size() || !isAlphanumeric(line[i + 1]))
+            break;
+        ends.push_back(read.size());
     }
     if (read.size() < 12) return {};
+    if (ends.empty() || ends.back() != read.size()) ends.push_back(read.size());
+    // Groups of other lengths than four before the last are the reader's:
+    // the check can't judge a number read so.
+    bool regular = true;
+    for (std::size_t g = 0; g + 1 < ends.size(); ++g)
+        regular = regular && ends[g] - (g ? ends[g - 1] : 0) == 4;
     const std::size_t wholeLength = std::size_t(lengthFor(upper(read[0]), upper(read[1])));
-    if (read.size() < 15 || read.size() < wholeLength) {
-        // The start of an IBAN whose rest the reader garbled ("DE80 6430
-        // 6065 47: 1104 00"): a country's code, its check digits as digits
-        // and three groups after them, mostly digits; a VAT number is
-        // one run, and sentences hold no such groups.
-        std::size_t digits = 0;
-        for (std::size_t i = 4; i < read.size(); ++i) digits += read[i] >= '0' && read[i] <= '9';
-        const bool checkDigits = read[2] >= '0' && read[2] <= '9' && read[3] >= '0' && read[3] <= '9';
-        if (wholeLength && checkDigits && gaps >= 3 && 4 * digits >= 3 * (read.size() - 4))
-            return {begin, endOfGroups(line, at.back() + 1)};
-        if (read.size() < 15) return {};
-    }
     for (bool mapCountry : {false, true}) {
+        if (read.size() < 15) break;
         const char first = mapCountry ? letterLookingLike(upper(read[0])) : upper(read[0]);
         const char second = mapCountry ? letterLookingLike(upper(read[1])) : upper(read[1]);
         const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
@@ -154,6 +181,10 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
                 }
         }
     }
+    // Read short or in odd groups, it can't be checked: it is one where it
+    // starts as IBANs do.
+    if (read.size() < wholeLength || !regular)
+        return garbledIbanAt(line, begin, read, at, ends, wholeLength);
     return {};
 }
 

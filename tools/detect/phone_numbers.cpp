@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessary {
 
@@ -53,6 +55,19 @@ bool looksLikeDate(std::string_view text) {
     return (groups[2].size() == 2 || groups[2].size() == 4) && dayAndMonth(groups[0], groups[1]);
 }
 
+// The runs of digits in `text`, in order: "06.91 40" gives 06, 91, 40.
+std::vector<std::string> digitGroupsOf(std::string_view text) {
+    std::vector<std::string> groups;
+    bool inGroup = false;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inGroup) groups.emplace_back();
+        if (digit) groups.back() += c;
+        inGroup = digit;
+    }
+    return groups;
+}
+
 }  // namespace
 
 std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& region) {
@@ -67,6 +82,34 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
     while (matcher.HasNext() && matcher.Next(&match))
         if (!looksLikeDate(match.raw_string()))
             spans.push_back({std::size_t(match.start()), std::size_t(match.end())});
+    auto overlapsFound = [&](const TextSpan& span) {
+        return std::any_of(spans.begin(), spans.end(), [&](const TextSpan& s) {
+            return s.begin < span.end && span.begin < s.end;
+        });
+    };
+    // A national number in a range the plan doesn't list (it lags behind new
+    // ranges, and France's overseas departments are dialled as "06 91 40 21
+    // 72" like the mainland's) is still a phone number where it is written
+    // in the groups the country writes its numbers in, three or more: dates,
+    // invoice numbers and amounts are grouped like no country's numbers.
+    // Only numbers written with the country's trunk prefix: "(555) 123-4567"
+    // is grouped as in the United States, but in no area there.
+    std::string trunk;
+    if (!region.empty()) util.GetNddPrefixForRegion(region, true, &trunk);
+    PhoneNumberMatcher national(util, std::string(line), region.empty() ? "ZZ" : region,
+                                PhoneNumberMatcher::POSSIBLE, kTriesPerLine);
+    while (!trunk.empty() && national.HasNext() && national.Next(&match)) {
+        const TextSpan span{std::size_t(match.start()), std::size_t(match.end())};
+        if (match.number().national_number() < 1'000'000 || looksLikeDate(match.raw_string()) ||
+            overlapsFound(span))
+            continue;
+        std::string written;
+        util.Format(match.number(), PhoneNumberUtil::NATIONAL, &written);
+        const std::vector<std::string> groups = digitGroupsOf(match.raw_string());
+        if (groups.size() >= 3 && groups.front().starts_with(trunk) &&
+            groups == digitGroupsOf(written))
+            spans.push_back(span);
+    }
     // A number written with its country code is a phone number even where
     // the plan libphonenumber knows has not caught up with the country's
     // (new mobile ranges): of the length the country's numbers may have is
@@ -78,10 +121,7 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
         // Short numbers (+49 12) are possible by length alone but no one's
         // line: a subscriber's number has seven digits or more.
         if (match.number().national_number() < 1'000'000) continue;
-        if (std::none_of(spans.begin(), spans.end(), [&](const TextSpan& s) {
-                return s.begin < span.end && span.begin < s.end;
-            }))
-            spans.push_back(span);
+        if (!overlapsFound(span)) spans.push_back(span);
     }
     std::sort(spans.begin(), spans.end(),
               [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });

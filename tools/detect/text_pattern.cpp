@@ -23,6 +23,10 @@ const TextPresetName kTextPresets[5] = {
 
 namespace {
 
+// The top-level domains most addresses end in, as an RE2 group.
+#define COMMON_TOP_LEVELS \
+    "(?:com|org|net|edu|gov|info|io|eu|de|uk|ch|fr|at|nl|it|es|be|dk|se|no|fi|pl|cz|us|ca|au|ie|pt|lu)"
+
 // Written for text as recognised, not as typed: the recogniser reads no
 // word boundaries, so the expressions lean towards matching a little too
 // much, which hides a little too much. Addresses are matched on the line as
@@ -31,8 +35,10 @@ const char* expressionOf(TextPreset preset) {
     switch (preset) {
         case TextPreset::Email:
             // A top-level domain of one letter is one whose last letter the
-            // reader lost.
-            return R"([a-z0-9._%+\-]+ ?@ ?[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]+)";
+            // reader lost; a common one after a space is one whose dot it
+            // lost ("tom@example fr").
+            return R"([a-z0-9._%+\-]+ ?@ ?[a-z0-9\-]+(?:(?:\.[a-z0-9\-]+)*\.[a-z]+|)"
+                   R"((?:\.[a-z0-9\-]+)* )" COMMON_TOP_LEVELS R"(\b))";
         case TextPreset::Url:
             return R"((?:https?|ftp)://\S+|www\.\S+|[a-z0-9\-]+(?:\.[a-z0-9\-]+)*\.[a-z]{2,}/\S*)";
         case TextPreset::Number:
@@ -51,7 +57,7 @@ const char* expressionOf(TextPreset preset) {
 // (www.selfhost.com) are not, by their endings and what stands before.
 constexpr char kAddressReadWithoutAt[] =
     R"(\b[a-z0-9._%+\-]*[a-z0-9]f[li]?[a-z0-9][a-z0-9\-]*(?:\.[a-z0-9\-]+)*)"
-    R"(\.(?:com|org|net|edu|gov|info|io|eu|de|uk|ch|fr|at|nl|it|es|be|dk|se|no|fi|pl|cz|us|ca|au|ie|pt|lu)\b)";
+    R"(\.)" COMMON_TOP_LEVELS R"(\b)";
 
 // The user's pattern may come from anyone: RE2 compiles it without
 // recursion and matches in time linear in the line, within this much memory
