@@ -7,6 +7,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -132,11 +133,21 @@ bool startRecogniser(tesseract::TessBaseAPI& api) {
     return true;
 }
 
+// Whether a word's box is far wider than its letters could be: a guess the
+// recogniser stretched over a row of table headings ("ty" across a whole
+// page), whose box would hide what lies under it.
+bool implausiblyWide(const Word& word) {
+    const auto letters = std::count_if(word.text.begin(), word.text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    return word.right - word.left > 2 * (letters + 2) * (word.bottom - word.top);
+}
+
 // Appends the words `api` recognised to `lines`, a line where the
 // recogniser starts one, in plane pixels: the image given it starts at row
 // `top` of the plane. Words over most of a sure word in `lines` already are
 // left.
-void takeWords(tesseract::TessBaseAPI& api, int top, std::vector<Line>& lines) {
+void takeWords(tesseract::TessBaseAPI& api, int left, int top, std::vector<Line>& lines) {
     const std::size_t before = lines.size();
     auto readAlready = [&](const Word& word) {
         const int area = (word.right - word.left) * (word.bottom - word.top);
@@ -155,17 +166,45 @@ void takeWords(tesseract::TessBaseAPI& api, int top, std::vector<Line>& lines) {
     do {
         if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lineStarted = false;
         std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-        int left, wordTop, right, wordBottom;
+        int wordLeft, wordTop, wordRight, wordBottom;
         if (!text || !text[0] ||
-            !it->BoundingBox(tesseract::RIL_WORD, &left, &wordTop, &right, &wordBottom))
+            !it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom))
             continue;
-        const Word word{text.get(), left, wordTop + top, right, wordBottom + top,
+        const Word word{text.get(), wordLeft + left, wordTop + top, wordRight + left, wordBottom + top,
                         it->Confidence(tesseract::RIL_WORD) >= kSureWord};
+        if (!word.sure && implausiblyWide(word)) continue;
         if (lines.size() > before && readAlready(word)) continue;
         if (!lineStarted) lines.emplace_back();
         lineStarted = true;
         lines.back().push_back(word);
     } while (it->Next(tesseract::RIL_WORD));
+}
+
+// The part `part` of `plane` as dark text on a light ground: turned over
+// where its text is the lighter (white on a chat bubble or a button). The
+// ground is the tone most of the part has; the text the tones farthest
+// from it, on the side where they reach farther. Read on its own, the
+// part gets a threshold of its own from the recogniser, which the
+// surroundings' tones don't sway.
+std::vector<std::uint8_t> darkOnLight(const GrayPlane& plane, const PixelRect& part) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t(part.width()) * part.height());
+    std::array<int, 256> counts{};
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            pixels.push_back(plane.row(y)[x]);
+            ++counts[plane.row(y)[x]];
+        }
+    auto tone = [&](std::size_t share) {  // the tone below which `share` of the pixels lie
+        std::size_t seen = 0;
+        for (int t = 0; t < 256; ++t)
+            if ((seen += std::size_t(counts[t])) * 100 > share * pixels.size()) return t;
+        return 255;
+    };
+    const int ground = tone(50), darkest = tone(3), lightest = tone(97);
+    if (lightest - ground > ground - darkest)
+        for (std::uint8_t& p : pixels) p = std::uint8_t(255 - p);
+    return pixels;
 }
 
 // Reads one band with a started recogniser, and leaves it ready for the next.
@@ -185,7 +224,7 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const 
         if (!limits.over()) reading.error = "the text could not be read";
         return reading;
     }
-    takeWords(api, top, reading.lines);
+    takeWords(api, 0, top, reading.lines);
     // Where something drawn like text was not read, it is read again with
     // the contrast made for it: light text on a coloured or dark ground is
     // often read as a picture, or not at all.
@@ -194,17 +233,16 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const 
         for (const Word& word : line)
             if (word.sure) read.push_back({word.left, word.top, word.right, word.bottom});
     const std::vector<PixelRect> again = unreadParts(contrast, band.top, band.bottom, read);
-    if (!again.empty()) {
-        // Each part is read as one block of text: sparse reading takes the
-        // ring left of a bubble's edge for a picture and reads nothing.
-        api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-        api.SetImage(contrast.row(top), contrast.width, band.bottom - top, 1, contrast.width);
+    // Each part is read as one block of text: sparse reading takes the ring
+    // left of a bubble's edge for a picture and reads nothing.
+    api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    for (const PixelRect& part : again) {
+        if (limits.over()) break;
+        const std::vector<std::uint8_t> dark = darkOnLight(plane, part);
+        api.SetImage(dark.data(), part.width(), part.height(), 1, part.width());
         api.SetSourceResolution(300);
-        for (const PixelRect& part : again) {
-            if (limits.over()) break;
-            api.SetRectangle(part.left, part.top - top, part.width(), part.height());
-            if (api.Recognize(&monitor) == 0 && !limits.over()) takeWords(api, top, reading.lines);
-        }
+        if (api.Recognize(&monitor) == 0 && !limits.over())
+            takeWords(api, part.left, part.top, reading.lines);
     }
     api.Clear();
     auto kept = [&](const Line& line) {
@@ -275,8 +313,25 @@ std::pair<std::size_t, std::size_t> wordsTouched(const Line& line, const LineTex
     return {first, last};
 }
 
+// Whether `right` follows `left` with no space between them, nearer than
+// a space is wide: one word the reader cut in two ("lena_lindqvist",
+// "10@mail.example.de"), which hides as one.
+bool glued(const Word& left, const Word& right) {
+    const int height = std::min(left.bottom - left.top, right.bottom - right.top);
+    return 6 * (right.left - left.right) < height;
+}
+
+// [first, last] grown by the words glued to either end.
+std::pair<std::size_t, std::size_t> withGluedWords(const Line& line, std::size_t first,
+                                                   std::size_t last) {
+    while (first > 0 && glued(line[first - 1], line[first])) --first;
+    while (last + 1 < line.size() && glued(line[last], line[last + 1])) ++last;
+    return {first, last};
+}
+
 // The matches of `pattern` in one line: a line's words joined by single
-// spaces are matched, and each match becomes the box of the words it touches.
+// spaces are matched, and each match becomes the box of the words it
+// touches and of those glued to them.
 void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& plane,
                const Image& picture, std::vector<FoundBox>& boxes) {
     if (pattern.everyWord()) {
@@ -286,7 +341,8 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
     }
     const LineText joined = textOf(line);
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
-        const auto [first, last] = wordsTouched(line, joined, span.begin, span.end);
+        const auto touched = wordsTouched(line, joined, span.begin, span.end);
+        const auto [first, last] = withGluedWords(line, touched.first, touched.second);
         boxes.push_back(boxOf(line, first, last,
                               joined.text.substr(span.begin, span.end - span.begin), plane,
                               picture));
@@ -330,8 +386,10 @@ void matchAcross(const Line& line, const Line& next, const TextPattern& pattern,
     const std::size_t cut = upper.text.size();
     for (const TextSpan& span : pattern.matchesIn(both)) {
         if (span.begin >= cut || span.end <= cut + 1) continue;
-        const std::size_t first = wordsTouched(line, upper, span.begin, cut).first;
-        const std::size_t last = wordsTouched(next, lower, 0, span.end - cut - 1).second;
+        const std::size_t touchedFirst = wordsTouched(line, upper, span.begin, cut).first;
+        const std::size_t first = withGluedWords(line, touchedFirst, line.size() - 1).first;
+        const std::size_t touchedLast = wordsTouched(next, lower, 0, span.end - cut - 1).second;
+        const std::size_t last = withGluedWords(next, 0, touchedLast).second;
         boxes.push_back(boxOf(line, first, line.size() - 1, upper.text.substr(span.begin), plane,
                               picture));
         boxes.push_back(boxOf(next, 0, last, lower.text.substr(0, span.end - cut - 1), plane,
