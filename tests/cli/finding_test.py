@@ -7,6 +7,8 @@ by Debian, as a user would before sharing them:
   ordinary words: after --cover-text email,phone every pixel of each planted
   address's ink must be black, and the ordinary words, a date, an invoice number and an
   amount among them, must be left;
+- rows the reader misreads at first (white on a green bubble, small or
+  monospaced type, a number in a range the plan lacks): covered whole;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes; faces shrunk to a crowd's size
@@ -94,6 +96,20 @@ def all_black(picture, box):
     return region.getextrema() == ((0, 0), (0, 0), (0, 0))
 
 
+def covered_text(cli, scratch, picture, name, region, kinds="email,phone"):
+    """`picture` after --cover-text KINDS, or None where that failed."""
+    source = os.path.join(scratch, "shot.png")
+    covered = os.path.join(scratch, "covered.png")
+    picture.save(source)
+    result = run(cli, source, "--cover-text", kinds, "--region", region, "-o", covered)
+    check(result.returncode == 0, f"{name}: --cover-text failed: {result.stderr}")
+    if result.returncode != 0:
+        return None
+    check(re.search(r"hid \d+ box", result.stderr),
+          f"{name}: no count of hidden boxes: {result.stderr}")
+    return Image.open(covered)
+
+
 def test_text(cli, scratch):
     for font_path in FONTS:
         if not os.path.exists(font_path):
@@ -102,22 +118,66 @@ def test_text(cli, scratch):
         for theme, (background, ink) in THEMES.items():
             name = f"{os.path.basename(font_path)[:-4]}, {theme}"
             picture, planted, ordinary = screenshot(font_path, background, ink)
-            source = os.path.join(scratch, "shot.png")
-            covered = os.path.join(scratch, "covered.png")
-            picture.save(source)
-            result = run(cli, source, "--cover-text", "email,phone", "--region", "DE", "-o", covered)
-            check(result.returncode == 0, f"{name}: --cover-text failed: {result.stderr}")
-            if result.returncode != 0:
+            after = covered_text(cli, scratch, picture, name, "DE")
+            if after is None:
                 continue
-            check(re.search(r"hid \d+ box", result.stderr),
-                  f"{name}: no count of hidden boxes: {result.stderr}")
-            after = Image.open(covered)
             for text, box in planted:
                 if not all_black(after, box):
-                    words = run(cli, source, "--list-text").stdout
+                    words = run(cli, os.path.join(scratch, "shot.png"), "--list-text").stdout
                     check(False, f"{name}: {text} at {box} is not wholly covered; read:\n{words}")
             check(after.crop(ordinary) == picture.crop(ordinary),
                   f"{name}: the ordinary line was changed")
+
+
+# Rows the reader gets wrong at first: on a coloured ground, in small or
+# monospaced type, in a range of numbers the plan lacks. Each is drawn on
+# a ground of its own: {planted}, [look-alike].
+MISREAD_ROWS = [
+    (0, 14, (10, 102, 216), (255, 255, 255), "Save for {okafor@post.example.ch}"),
+    (2, 13, (255, 255, 255), (29, 29, 31), "Mobile {06 91 40 21 72}, due [14.03.2024]"),
+    (0, 11, (255, 255, 255), (29, 29, 31), "IBAN {NL22 CRGM 1372 7584 74} ref [2024-0457]"),
+    (2, 12, (52, 199, 89), (255, 255, 255), "write {lena_lindqvist10@mail.example.de} ok?"),
+    (1, 12, (16, 16, 16), (224, 224, 224), "iban: {IT65 P736 3372 068Z P6T8 U4PM 315}"),
+]
+
+
+def test_text_read_wrong_at_first(cli, scratch):
+    """Addresses, numbers and IBANs the reader misreads on its first
+    reading (white on a green bubble, an IBAN in monospaced type with
+    letters in its account, a French mobile number of an overseas
+    department) are covered whole, and the look-alikes beside them left."""
+    if not all(os.path.exists(font) for font in FONTS):
+        return
+    picture = Image.new("RGB", (760, 40 + 40 * len(MISREAD_ROWS)), (255, 255, 255))
+    draw = ImageDraw.Draw(picture)
+    marks = []
+    y = 20
+    for font_index, size, ground, ink, line in MISREAD_ROWS:
+        font = ImageFont.truetype(FONTS[font_index], size)
+        plain = re.sub(r"[{}\[\]]", "", line)
+        draw.rounded_rectangle((16, y - 8, 36 + draw.textlength(plain, font=font), y + size + 8), 8,
+                               fill=ground)
+        x = 28
+        for piece in re.split(r"(\{[^}]*\}|\[[^\]]*\])", line):
+            text = piece.strip("{}[]")
+            draw.text((x, y), text, fill=ink, font=font)
+            if piece[:1] in ("{", "["):
+                alone = Image.new("L", picture.size, 0)
+                ImageDraw.Draw(alone).text((x, y), text, fill=255, font=font)
+                marks.append((piece[0] == "{", text, alone.getbbox()))
+            x += draw.textlength(text, font=font)
+        y += 40
+    after = covered_text(cli, scratch, picture, "rows read wrong at first", "FR",
+                         "email,phone,iban")
+    if after is None:
+        return
+    for hide, text, box in marks:
+        if hide:
+            check(all_black(after, box), f"rows read wrong at first: {text} at {box} is not "
+                                         "wholly covered")
+        else:
+            check(after.crop(box) == picture.crop(box),
+                  f"rows read wrong at first: the look-alike {text} was changed")
 
 
 def test_erase_and_text_mosaic(cli, scratch):
@@ -404,6 +464,7 @@ def main():
     test_nothing_and_bad_input(cli, scratch)
     test_hostile_patterns(cli, scratch)
     test_text(cli, scratch)
+    test_text_read_wrong_at_first(cli, scratch)
     test_erase_and_text_mosaic(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)

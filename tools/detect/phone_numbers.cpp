@@ -24,10 +24,23 @@ using i18n::phonenumbers::PhoneNumberUtil;
 // digit noise can take.
 constexpr int kTriesPerLine = 200;
 
-// Whether `text` is written as a date: three groups of digits split by the
-// same '.', '/' or '-', a day and a month (either way round) and a year of
-// two or four digits, or a year of four digits first. Some dates are valid
-// numbers by a country's plan (14.03.2024 in Germany: 01403 2024).
+// The runs of digits in `text`, in order: "06.91 40" gives 06, 91, 40.
+std::vector<std::string> digitGroupsOf(std::string_view text) {
+    std::vector<std::string> groups;
+    bool inGroup = false;
+    for (char c : text) {
+        const bool digit = c >= '0' && c <= '9';
+        if (digit && !inGroup) groups.emplace_back();
+        if (digit) groups.back() += c;
+        inGroup = digit;
+    }
+    return groups;
+}
+
+}  // namespace
+
+// Some dates are valid numbers by a country's plan (14.03.2024 in Germany:
+// 01403 2024).
 bool looksLikeDate(std::string_view text) {
     std::vector<std::string_view> groups;
     char split = 0;
@@ -54,21 +67,6 @@ bool looksLikeDate(std::string_view text) {
     if (groups[0].size() == 4) return dayAndMonth(groups[1], groups[2]);
     return (groups[2].size() == 2 || groups[2].size() == 4) && dayAndMonth(groups[0], groups[1]);
 }
-
-// The runs of digits in `text`, in order: "06.91 40" gives 06, 91, 40.
-std::vector<std::string> digitGroupsOf(std::string_view text) {
-    std::vector<std::string> groups;
-    bool inGroup = false;
-    for (char c : text) {
-        const bool digit = c >= '0' && c <= '9';
-        if (digit && !inGroup) groups.emplace_back();
-        if (digit) groups.back() += c;
-        inGroup = digit;
-    }
-    return groups;
-}
-
-}  // namespace
 
 std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& region) {
     const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();

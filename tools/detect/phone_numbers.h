@@ -15,6 +15,11 @@ namespace tessary {
 // amounts and IDs alone. Spans are byte ranges, in order. Thread-safe.
 std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& region);
 
+// Whether `text` is written as a date: three groups of digits split by the
+// same '.', '/' or '-', a day and a month (either way round) and a year of
+// two or four digits, or a year of four digits first.
+bool looksLikeDate(std::string_view text);
+
 // Whether `code` names a country whose phone numbers are known: "DE", "GB".
 bool isPhoneRegion(std::string_view code);
 

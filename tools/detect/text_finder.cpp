@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <future>
 #include <memory>
@@ -18,6 +19,8 @@
 
 #include "tools/detect/background_search.h"
 #include "tools/detect/gray_plane.h"
+#include "tools/detect/look_alikes.h"
+#include "tools/detect/phone_numbers.h"
 #include "tools/detect/text_contrast.h"
 
 namespace tessary {
@@ -143,10 +146,12 @@ bool implausiblyWide(const Word& word) {
     return word.right - word.left > 2 * (letters + 2) * (word.bottom - word.top);
 }
 
-// Appends the words `api` recognised to `lines`, a line where the
-// recogniser starts one, in plane pixels: the image given it starts at row
-// `top` of the plane. Words over most of a sure word in `lines` already are
-// left.
+// Appends the lines `api` recognised to `lines`, in plane pixels: the
+// image given it starts at column `left` and row `top` of the plane. A
+// line whose every word lies over most of a sure word in `lines` already
+// adds nothing and is left; one that adds a word is taken whole, as the
+// words a reading got right are matched with the ones it adds ("+44 79"
+// read before, "+44 7927 782893" now).
 void takeWords(tesseract::TessBaseAPI& api, int left, int top, std::vector<Line>& lines) {
     const std::size_t before = lines.size();
     auto readAlready = [&](const Word& word) {
@@ -162,127 +167,27 @@ void takeWords(tesseract::TessBaseAPI& api, int left, int top, std::vector<Line>
     };
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) return;
-    bool lineStarted = false;
+    Line line;
+    bool adds = false;
+    auto endLine = [&] {
+        if (adds) lines.push_back(std::move(line));
+        line.clear();
+        adds = false;
+    };
     do {
-        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) lineStarted = false;
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) endLine();
         std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
         int wordLeft, wordTop, wordRight, wordBottom;
         if (!text || !text[0] ||
             !it->BoundingBox(tesseract::RIL_WORD, &wordLeft, &wordTop, &wordRight, &wordBottom))
             continue;
-        const Word word{text.get(), wordLeft + left, wordTop + top, wordRight + left, wordBottom + top,
-                        it->Confidence(tesseract::RIL_WORD) >= kSureWord};
+        const Word word{text.get(), wordLeft + left, wordTop + top, wordRight + left,
+                        wordBottom + top, it->Confidence(tesseract::RIL_WORD) >= kSureWord};
         if (!word.sure && implausiblyWide(word)) continue;
-        if (lines.size() > before && readAlready(word)) continue;
-        if (!lineStarted) lines.emplace_back();
-        lineStarted = true;
-        lines.back().push_back(word);
+        adds = adds || !readAlready(word);
+        line.push_back(word);
     } while (it->Next(tesseract::RIL_WORD));
-}
-
-// The part `part` of `plane` as dark text on a light ground: turned over
-// where its text is the lighter (white on a chat bubble or a button). The
-// ground is the tone most of the part has; the text the tones farthest
-// from it, on the side where they reach farther. Read on its own, the
-// part gets a threshold of its own from the recogniser, which the
-// surroundings' tones don't sway.
-std::vector<std::uint8_t> darkOnLight(const GrayPlane& plane, const PixelRect& part) {
-    std::vector<std::uint8_t> pixels;
-    pixels.reserve(std::size_t(part.width()) * part.height());
-    std::array<int, 256> counts{};
-    for (int y = part.top; y < part.bottom; ++y)
-        for (int x = part.left; x < part.right; ++x) {
-            pixels.push_back(plane.row(y)[x]);
-            ++counts[plane.row(y)[x]];
-        }
-    auto tone = [&](std::size_t share) {  // the tone below which `share` of the pixels lie
-        std::size_t seen = 0;
-        for (int t = 0; t < 256; ++t)
-            if ((seen += std::size_t(counts[t])) * 100 > share * pixels.size()) return t;
-        return 255;
-    };
-    const int ground = tone(50), darkest = tone(3), lightest = tone(97);
-    if (lightest - ground > ground - darkest)
-        for (std::uint8_t& p : pixels) p = std::uint8_t(255 - p);
-    return pixels;
-}
-
-// Reads one band with a started recogniser, and leaves it ready for the next.
-BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& contrast,
-                     Band band, const ReadingLimits& limits) {
-    const int top = band.top;
-    BandReading reading;
-    if (limits.over()) return reading;
-    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
-    api.SetSourceResolution(300);
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = cancelReading;
-    monitor.cancel_this = const_cast<ReadingLimits*>(&limits);
-    if (api.Recognize(&monitor) != 0 || limits.over()) {
-        api.Clear();
-        if (!limits.over()) reading.error = "the text could not be read";
-        return reading;
-    }
-    takeWords(api, 0, top, reading.lines);
-    // Where something drawn like text was not read, it is read again with
-    // the contrast made for it: light text on a coloured or dark ground is
-    // often read as a picture, or not at all.
-    std::vector<PixelRect> read;
-    for (const Line& line : reading.lines)
-        for (const Word& word : line)
-            if (word.sure) read.push_back({word.left, word.top, word.right, word.bottom});
-    const std::vector<PixelRect> again = unreadParts(contrast, band.top, band.bottom, read);
-    // Each part is read as one block of text: sparse reading takes the ring
-    // left of a bubble's edge for a picture and reads nothing.
-    api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    for (const PixelRect& part : again) {
-        if (limits.over()) break;
-        const std::vector<std::uint8_t> dark = darkOnLight(plane, part);
-        api.SetImage(dark.data(), part.width(), part.height(), 1, part.width());
-        api.SetSourceResolution(300);
-        if (api.Recognize(&monitor) == 0 && !limits.over())
-            takeWords(api, part.left, part.top, reading.lines);
-    }
-    api.Clear();
-    auto kept = [&](const Line& line) {
-        int lineTop = line.front().top, lineBottom = line.front().bottom;
-        for (const Word& word : line) {
-            lineTop = std::min(lineTop, word.top);
-            lineBottom = std::max(lineBottom, word.bottom);
-        }
-        const int middle = (lineTop + lineBottom) / 2;
-        return middle >= band.keepTop && middle < band.keepBottom;
-    };
-    std::erase_if(reading.lines, [&](const Line& line) { return line.empty() || !kept(line); });
-    return reading;
-}
-
-// A band read by a recogniser made for it alone, on a thread of its own.
-BandReading readBandAlone(const GrayPlane& plane, const GrayPlane& contrast, Band band,
-                          const ReadingLimits& limits) {
-    if (limits.over()) return {};
-    keepOpenMpToThisThread();
-    tesseract::TessBaseAPI api;
-    if (!startRecogniser(api)) return {{}, kNoLanguageData};
-    BandReading reading = readBand(api, plane, contrast, band, limits);
-    api.End();
-    return reading;
-}
-
-FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::string text,
-               const GrayPlane& plane, const Image& picture) {
-    int left = line[first].left, top = line[first].top;
-    int right = line[first].right, bottom = line[first].bottom;
-    for (std::size_t i = first + 1; i <= last; ++i) {
-        left = std::min(left, line[i].left);
-        top = std::min(top, line[i].top);
-        right = std::max(right, line[i].right);
-        bottom = std::max(bottom, line[i].bottom);
-    }
-    const double scale = double(plane.reduction) / plane.enlargement;
-    const double margin = (bottom - top) * scale / 4;
-    return {pictureBoxOf(plane, left, top, right, bottom, margin, margin, picture), std::move(text)};
+    endLine();
 }
 
 // A line's words joined by single spaces, and where each word starts in it.
@@ -313,6 +218,374 @@ std::pair<std::size_t, std::size_t> wordsTouched(const Line& line, const LineTex
     return {first, last};
 }
 
+struct LineBounds {
+    int left, top, right, bottom;
+};
+
+LineBounds boundsOf(const Line& line) {
+    LineBounds b{line.front().left, line.front().top, line.front().right, line.front().bottom};
+    for (const Word& word : line) {
+        b.left = std::min(b.left, word.left);
+        b.top = std::min(b.top, word.top);
+        b.right = std::max(b.right, word.right);
+        b.bottom = std::max(b.bottom, word.bottom);
+    }
+    return b;
+}
+
+// The pixels of `part` of `plane`, row by row.
+std::vector<std::uint8_t> pixelsOf(const GrayPlane& plane, const PixelRect& part) {
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::size_t(part.width()) * part.height());
+    for (int y = part.top; y < part.bottom; ++y)
+        pixels.insert(pixels.end(), plane.row(y) + part.left, plane.row(y) + part.right);
+    return pixels;
+}
+
+// `pixels` as dark text on a light ground: turned over where the text is
+// the lighter (white on a chat bubble or a button). The ground is the tone
+// most of them have; the text the tones farthest from it, on the side where
+// they reach farther. Read on its own, a part gets a threshold of its own
+// from the recogniser, which the surroundings' tones don't sway.
+void turnDarkOnLight(std::vector<std::uint8_t>& pixels) {
+    std::array<std::size_t, 256> counts{};
+    for (std::uint8_t p : pixels) ++counts[p];
+    auto tone = [&](std::size_t share) {  // the tone below which `share` % of them lie
+        std::size_t seen = 0;
+        for (int t = 0; t < 256; ++t)
+            if ((seen += counts[std::size_t(t)]) * 100 > share * pixels.size()) return t;
+        return 255;
+    };
+    const int ground = tone(50), darkest = tone(3), lightest = tone(97);
+    if (lightest - ground > ground - darkest)
+        for (std::uint8_t& p : pixels) p = std::uint8_t(255 - p);
+}
+
+// Whether the word at `i` of `line` may be part of an address, a phone
+// number or an IBAN the reader got wrong: an '@', the end of a domain
+// (".example.de", not a path's "config/site.yml"), a number's start with
+// its '+', one of three groups of digits or more in a row ("06 91 40"), a
+// number in groups without spaces that is no date ("9911/331-8278"), or a
+// country's two letters and check digits before another group ("NL22
+// CRGM", "1T94 E480").
+bool suspicious(const Line& line, std::size_t i) {
+    const std::string& text = line[i].text;
+    if (text.find('@') != std::string::npos) return true;
+    if (text.size() >= 2 && text[0] == '+' && text[1] >= '0' && text[1] <= '9') return true;
+    const std::size_t dot = text.rfind('.');
+    if (dot != std::string::npos && dot >= 2 && text.find('/') == std::string::npos) {
+        std::size_t letters = dot + 1;
+        while (letters < text.size() && text[letters] >= 'a' && text[letters] <= 'z') ++letters;
+        const std::size_t end = text.find_first_not_of(",;:>)\"'", letters);
+        const std::size_t level = letters - dot - 1;
+        if (level >= 2 && level <= 4 && end == std::string::npos) return true;
+    }
+    // A number in groups without spaces, "0911/331-8278", that is no date.
+    const std::size_t from = text.find_first_not_of("\"'<(");
+    const std::size_t to = text.find_last_not_of("\"'>),;:.");
+    if (from != std::string::npos && to != std::string::npos && from <= to) {
+        const std::string_view number(text.data() + from, to + 1 - from);
+        int digits = 0, marks = 0;
+        bool numberLike = true;
+        for (char c : number) {
+            digits += c >= '0' && c <= '9';
+            const bool mark = c == '/' || c == '-' || c == '.';
+            marks += mark;
+            numberLike = numberLike && (mark || digitLookingLike(c));
+        }
+        if (numberLike && digits >= 7 && marks > 0 && !looksLikeDate(number)) return true;
+    }
+    auto digitGroup = [&](std::size_t w) {
+        const std::string& t = line[w].text;
+        const auto digits =
+            std::count_if(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return t.size() >= 2 && t.size() <= 5 && digits >= 2 &&
+               std::all_of(t.begin(), t.end(), [](char c) { return digitLookingLike(c) != 0; });
+    };
+    std::size_t first = i, last = i;
+    while (digitGroup(i) && first > 0 && digitGroup(first - 1)) --first;
+    while (digitGroup(i) && last + 1 < line.size() && digitGroup(last + 1)) ++last;
+    if (digitGroup(i) && last - first >= 2) return true;
+    if (i + 1 < line.size() && (text.size() == 4 || text.size() == 5) &&
+        letterLookingLike(text[0]) && letterLookingLike(text[1]) &&
+        std::all_of(text.begin() + 2, text.end(),
+                    [](char c) { return digitLookingLike(c) != 0; })) {
+        const std::size_t next = line[i + 1].text.size();
+        return next >= 3 && next <= 5;
+    }
+    return false;
+}
+
+// A row of the plane to read again.
+struct SuspectRow {
+    PixelRect part;         // what is read again
+    int rowTop, rowBottom;  // the rows its line was read in
+};
+
+// The rows whose lines in `lines` hold a suspicious word no match of
+// `pattern` covers, or an address of a few letters after a word, each with
+// the part of the plane to read again: the line with the other pieces of
+// its row, a few letters' width either side where the reader may have lost
+// some, and half its height above and below. Parts of one row that overlap
+// are one.
+
+std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPattern& pattern,
+                                    const GrayPlane& plane) {
+    std::vector<SuspectRow> rows;
+    for (const Line& line : lines) {
+        const LineText joined = textOf(line);
+        std::vector<char> matched(line.size(), 0);
+        bool suspect = false;
+        for (const TextSpan& span : pattern.matchesIn(joined.text)) {
+            const auto [first, last] = wordsTouched(line, joined, span.begin, span.end);
+            for (std::size_t w = first; w <= last; ++w) matched[w] = 1;
+            // An address of a few letters before its '@' after a word: the
+            // rest of its name may be that word ("lena_lindqvist 10@...").
+            const std::size_t at = joined.text.find('@', span.begin);
+            suspect = suspect || (first > 0 && at < span.end && at - span.begin <= 3);
+        }
+        for (std::size_t i = 0; i < line.size() && !suspect; ++i)
+            suspect = !matched[i] && suspicious(line, i);
+        if (!suspect) continue;
+        LineBounds b = boundsOf(line);
+        const int height = b.bottom - b.top;
+        // With the other pieces the reader made of the row.
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (const Line& other : lines) {
+                const LineBounds o = boundsOf(other);
+                const int shared = std::min(o.bottom, b.bottom) - std::max(o.top, b.top);
+                if (2 * shared <= std::min(o.bottom - o.top, height) ||
+                    o.right < b.left - 3 * height || o.left > b.right + 3 * height ||
+                    (o.left >= b.left && o.right <= b.right))
+                    continue;
+                b.left = std::min(b.left, o.left);
+                b.right = std::max(b.right, o.right);
+                grown = true;
+            }
+        }
+        PixelRect part{std::max(0, b.left - 3 * height), std::max(0, b.top - height / 2),
+                       std::min(plane.width, b.right + 3 * height),
+                       std::min(plane.height, b.bottom + height / 2)};
+        auto sameRow = [&](const SuspectRow& other) {
+            const int shared = std::min(other.rowBottom, b.bottom) - std::max(other.rowTop, b.top);
+            return 2 * shared > std::min(other.rowBottom - other.rowTop, height) &&
+                   other.part.left < part.right && part.left < other.part.right;
+        };
+        const auto overlapping = std::find_if(rows.begin(), rows.end(), sameRow);
+        if (overlapping == rows.end()) {
+            rows.push_back({part, b.top, b.bottom});
+            continue;
+        }
+        PixelRect& merged = overlapping->part;
+        merged.left = std::min(merged.left, part.left);
+        merged.top = std::min(merged.top, part.top);
+        merged.right = std::max(merged.right, part.right);
+        merged.bottom = std::max(merged.bottom, part.bottom);
+        overlapping->rowTop = std::min(overlapping->rowTop, b.top);
+        overlapping->rowBottom = std::max(overlapping->rowBottom, b.bottom);
+    }
+    return rows;
+}
+
+// The reader reads small text right more often at three times a screen's
+// size, enlarged with a sharp cubic filter (Catmull-Rom), than from the
+// plane enlarged twice bilinearly: an Italian IBAN's "IT94" rather than
+// "1T94".
+constexpr int kRereadScale = 3;
+
+double catmullRom(double x) {
+    x = std::abs(x);
+    if (x < 1) return 1.5 * x * x * x - 2.5 * x * x + 1;
+    if (x < 2) return -0.5 * x * x * x + 2.5 * x * x - 4 * x + 2;
+    return 0;
+}
+
+// `pixels`, `width` x `height`, enlarged kRereadScale times.
+std::vector<std::uint8_t> enlargedForRereading(const std::vector<std::uint8_t>& pixels, int width,
+                                               int height) {
+    const int wide = width * kRereadScale, high = height * kRereadScale;
+    struct Taps {
+        int first;
+        double weights[4];
+    };
+    auto tapsOf = [](int length) {
+        std::vector<Taps> taps(std::size_t(length), Taps{});
+        for (int at = 0; at < length; ++at) {
+            const double centre = (at + 0.5) / kRereadScale - 0.5;
+            const int first = int(std::floor(centre)) - 1;
+            Taps& t = taps[std::size_t(at)];
+            t.first = first;
+            for (int k = 0; k < 4; ++k) t.weights[k] = catmullRom(centre - (first + k));
+        }
+        return taps;
+    };
+    const std::vector<Taps> across = tapsOf(wide), down = tapsOf(high);
+    std::vector<double> rows(std::size_t(wide) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < wide; ++x) {
+            const Taps& t = across[std::size_t(x)];
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += t.weights[k] *
+                       pixels[std::size_t(y) * width + std::clamp(t.first + k, 0, width - 1)];
+            rows[std::size_t(y) * wide + x] = sum;
+        }
+    std::vector<std::uint8_t> out(std::size_t(wide) * high);
+    for (int y = 0; y < high; ++y) {
+        const Taps& t = down[std::size_t(y)];
+        for (int x = 0; x < wide; ++x) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += t.weights[k] *
+                       rows[std::size_t(std::clamp(t.first + k, 0, height - 1)) * wide + x];
+            out[std::size_t(y) * wide + x] = std::uint8_t(std::clamp(std::lround(sum), 0L, 255L));
+        }
+    }
+    return out;
+}
+
+// Reads the part of `plane` of `row` again as one line, from `source`, the
+// picture's gray at its own size, enlarged kRereadScale times and dark on
+// light: the line as read, in plane pixels, or an empty one. Its words'
+// boxes are kept to the rows the line was read in before: the reader takes
+// in the ends of the letters of the lines above and below.
+Line readLineAgain(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& source,
+                   const SuspectRow& row, tesseract::ETEXT_DESC& monitor) {
+    // Plane pixels per source pixel: the plane is the source, or it enlarged.
+    const int scale = plane.enlargement / source.enlargement;
+    const PixelRect part{row.part.left / scale, row.part.top / scale,
+                         (row.part.right + scale - 1) / scale,
+                         (row.part.bottom + scale - 1) / scale};
+    std::vector<std::uint8_t> pixels = pixelsOf(source, part);
+    turnDarkOnLight(pixels);
+    const std::vector<std::uint8_t> large =
+        enlargedForRereading(pixels, part.width(), part.height());
+    const int wide = part.width() * kRereadScale, high = part.height() * kRereadScale;
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetImage(large.data(), wide, high, 1, wide);
+    api.SetSourceResolution(300);
+    Line line;
+    if (api.Recognize(&monitor) != 0) return line;
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) return line;
+    do {
+        std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+        int left, top, right, bottom;
+        if (!text || !text[0] ||
+            !it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom))
+            continue;
+        // From the enlarged part's pixels back to the plane's.
+        auto back = [&](int at, int start, bool up) {
+            return (start * kRereadScale + at) * scale / kRereadScale +
+                   (up && (start * kRereadScale + at) * scale % kRereadScale ? 1 : 0);
+        };
+        Word word{text.get(), back(left, part.left, false),
+                  std::max(row.rowTop, back(top, part.top, false)), back(right, part.left, true),
+                  std::min(row.rowBottom, back(bottom, part.top, true)),
+                  it->Confidence(tesseract::RIL_WORD) >= kSureWord};
+        if (word.bottom <= word.top) continue;
+        if (!word.sure && implausiblyWide(word)) continue;
+        line.push_back(std::move(word));
+    } while (it->Next(tesseract::RIL_WORD));
+    return line;
+}
+
+// Reads one band with a started recogniser, and leaves it ready for the
+// next; suspect lines are read again from `source`, as readLineAgain does.
+BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& contrast,
+                     const GrayPlane& source, Band band, const TextPattern& pattern,
+                     const ReadingLimits& limits) {
+    const int top = band.top;
+    BandReading reading;
+    if (limits.over()) return reading;
+    api.SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    api.SetImage(plane.row(top), plane.width, band.bottom - top, 1, plane.width);
+    api.SetSourceResolution(300);
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = cancelReading;
+    monitor.cancel_this = const_cast<ReadingLimits*>(&limits);
+    if (api.Recognize(&monitor) != 0 || limits.over()) {
+        api.Clear();
+        if (!limits.over()) reading.error = "the text could not be read";
+        return reading;
+    }
+    takeWords(api, 0, top, reading.lines);
+    // Where something drawn like text was not read, it is read again with
+    // the contrast made for it: light text on a coloured or dark ground is
+    // often read as a picture, or not at all.
+    std::vector<PixelRect> read;
+    for (const Line& line : reading.lines)
+        for (const Word& word : line)
+            if (word.sure) read.push_back({word.left, word.top, word.right, word.bottom});
+    const std::vector<PixelRect> again = unreadParts(contrast, band.top, band.bottom, read);
+    // Each part is read as one block of text: sparse reading takes the ring
+    // left of a bubble's edge for a picture and reads nothing.
+    api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    for (const PixelRect& part : again) {
+        if (limits.over()) break;
+        std::vector<std::uint8_t> dark = pixelsOf(plane, part);
+        turnDarkOnLight(dark);
+        api.SetImage(dark.data(), part.width(), part.height(), 1, part.width());
+        api.SetSourceResolution(300);
+        if (api.Recognize(&monitor) == 0 && !limits.over())
+            takeWords(api, part.left, part.top, reading.lines);
+    }
+    api.Clear();
+    auto kept = [&](const Line& line) {
+        int lineTop = line.front().top, lineBottom = line.front().bottom;
+        for (const Word& word : line) {
+            lineTop = std::min(lineTop, word.top);
+            lineBottom = std::max(lineBottom, word.bottom);
+        }
+        const int middle = (lineTop + lineBottom) / 2;
+        return middle >= band.keepTop && middle < band.keepBottom;
+    };
+    std::erase_if(reading.lines, [&](const Line& line) { return line.empty() || !kept(line); });
+    // Lines that look like holding what the pattern is after but don't
+    // match it are read once more, closer and each on its own.
+    if (!pattern.everyWord()) {
+        for (const SuspectRow& row : suspectRows(reading.lines, pattern, plane)) {
+            if (limits.over()) break;
+            Line line = readLineAgain(api, plane, source, row, monitor);
+            if (!line.empty() && !limits.over()) reading.lines.push_back(std::move(line));
+        }
+        api.Clear();
+    }
+    return reading;
+}
+
+// A band read by a recogniser made for it alone, on a thread of its own.
+BandReading readBandAlone(const GrayPlane& plane, const GrayPlane& contrast,
+                          const GrayPlane& source, Band band, const TextPattern& pattern,
+                          const ReadingLimits& limits) {
+    if (limits.over()) return {};
+    keepOpenMpToThisThread();
+    tesseract::TessBaseAPI api;
+    if (!startRecogniser(api)) return {{}, kNoLanguageData};
+    BandReading reading = readBand(api, plane, contrast, source, band, pattern, limits);
+    api.End();
+    return reading;
+}
+
+FoundBox boxOf(const Line& line, std::size_t first, std::size_t last, std::string text,
+               const GrayPlane& plane, const Image& picture) {
+    int left = line[first].left, top = line[first].top;
+    int right = line[first].right, bottom = line[first].bottom;
+    for (std::size_t i = first + 1; i <= last; ++i) {
+        left = std::min(left, line[i].left);
+        top = std::min(top, line[i].top);
+        right = std::max(right, line[i].right);
+        bottom = std::max(bottom, line[i].bottom);
+    }
+    const double scale = double(plane.reduction) / plane.enlargement;
+    // Less above and below than either side: lines of a list or a terminal
+    // lie closer than words, and the reader's boxes hold the letters' ink.
+    const double margin = (bottom - top) * scale / 4;
+    return {pictureBoxOf(plane, left, top, right, bottom, margin, margin / 2, picture),
+            std::move(text)};
+}
+
 // Whether `right` follows `left` with no space between them, nearer than
 // a space is wide: one word the reader cut in two ("lena_lindqvist",
 // "10@mail.example.de"), which hides as one.
@@ -341,27 +614,21 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
     }
     const LineText joined = textOf(line);
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
-        const auto touched = wordsTouched(line, joined, span.begin, span.end);
+        auto touched = wordsTouched(line, joined, span.begin, span.end);
+        // An address of a few letters before its '@' right after a word may
+        // be the end of that word the reader split off ("lena_lindqvist
+        // 10@mail.example.de"): the word is hidden with it.
+        const std::size_t at = joined.text.find('@', span.begin);
+        if (touched.first > 0 && at < span.end && at - span.begin <= 3) {
+            const Word& before = line[touched.first - 1];
+            const Word& start = line[touched.first];
+            if (start.left - before.right < start.bottom - start.top) --touched.first;
+        }
         const auto [first, last] = withGluedWords(line, touched.first, touched.second);
         boxes.push_back(boxOf(line, first, last,
                               joined.text.substr(span.begin, span.end - span.begin), plane,
                               picture));
     }
-}
-
-struct LineBounds {
-    int left, top, right, bottom;
-};
-
-LineBounds boundsOf(const Line& line) {
-    LineBounds b{line.front().left, line.front().top, line.front().right, line.front().bottom};
-    for (const Word& word : line) {
-        b.left = std::min(b.left, word.left);
-        b.top = std::min(b.top, word.top);
-        b.right = std::max(b.right, word.right);
-        b.bottom = std::max(b.bottom, word.bottom);
-    }
-    return b;
 }
 
 // Whether `next` is where the text of `line` goes on when it wraps: the
@@ -397,6 +664,37 @@ void matchAcross(const Line& line, const Line& next, const TextPattern& pattern,
     }
 }
 
+// Whether `right` is the piece of a row that goes on from `left`: the
+// reader reads some rows in pieces where it loses letters between them
+// ("li-haas@", "ample.fr"). Lower than each other's middles and nearer than
+// a few letters.
+bool goesOnInRow(const LineBounds& left, const LineBounds& right) {
+    const int height = std::min(left.bottom - left.top, right.bottom - right.top);
+    const int shared = std::min(left.bottom, right.bottom) - std::max(left.top, right.top);
+    const int gap = right.left - left.right;
+    return 2 * shared > height && gap >= 0 && gap <= 3 * height;
+}
+
+// The addresses that a row read in pieces splits between `left` and
+// `right`, each as one box over both pieces and what lies between them.
+// Numbers split so are left: a cell of a table beside another would make
+// one of a date and an amount.
+void matchAlongRow(const Line& left, const Line& right, const TextPattern& pattern,
+                   const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
+    Line row = left;
+    row.insert(row.end(), right.begin(), right.end());
+    const LineText joined = textOf(row);
+    const std::size_t cut = textOf(left).text.size();
+    for (const TextSpan& span : pattern.matchesIn(joined.text)) {
+        const std::string_view text(joined.text.data() + span.begin, span.end - span.begin);
+        if (span.begin >= cut || span.end <= cut + 1 || text.find('@') == std::string_view::npos)
+            continue;
+        const auto touched = wordsTouched(row, joined, span.begin, span.end);
+        const auto [first, last] = withGluedWords(row, touched.first, touched.second);
+        boxes.push_back(boxOf(row, first, last, std::string(text), plane, picture));
+    }
+}
+
 // The plane `picture` is read at, for Tesseract and its 16-bit coordinates.
 GrayPlane planeToRead(const Image& picture) {
     const std::int64_t pixels = std::int64_t(picture.width) * picture.height;
@@ -419,8 +717,13 @@ Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_
         const GrayPlane plane = planeToRead(picture);
         if (stop.stop_requested()) return {{}, kSearchStopped};
         const GrayPlane contrast = textContrastOf(plane);
+        // Suspect lines are read again from the picture's gray at its own
+        // size, where the plane is it enlarged.
+        const GrayPlane atOwnSize =
+            plane.enlargement > 1 ? grayPlaneOf(picture, 1, 1) : GrayPlane{};
+        const GrayPlane& source = plane.enlargement > 1 ? atOwnSize : plane;
         std::vector<Line> lines;
-        for (BandReading& read : readAll(plane, contrast, bandsOf(plane), limits)) {
+        for (BandReading& read : readAll(plane, contrast, source, bandsOf(plane), limits)) {
             if (!read.error.empty() && search.error.empty()) search.error = read.error;
             for (Line& line : read.lines) lines.push_back(std::move(line));
         }
@@ -433,6 +736,14 @@ Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_
             for (std::size_t j = 0; j < lines.size(); ++j)
                 if (j != i && continues(bounds[i], bounds[j]))
                     matchAcross(lines[i], lines[j], pattern, plane, picture, search.boxes);
+            // An address the reader read in two pieces of its row.
+            std::size_t nearest = lines.size();
+            for (std::size_t j = 0; j < lines.size(); ++j)
+                if (j != i && goesOnInRow(bounds[i], bounds[j]) &&
+                    (nearest == lines.size() || bounds[j].left < bounds[nearest].left))
+                    nearest = j;
+            if (nearest < lines.size())
+                matchAlongRow(lines[i], lines[nearest], pattern, plane, picture, search.boxes);
         }
         // The start of an IBAN is found in its line and again across the
         // wrap: one box for both.
@@ -479,14 +790,16 @@ Findings findText(const Image& picture, const TextPattern& pattern, std::stop_to
     // the process waits for as it exits.
     silenceTesseract();
     return searchInBackground(picture, stop, [pattern](const Image& copy, std::stop_token stop) {
-        return searchWith(copy, pattern, stop, [](const GrayPlane& plane,
-                                                  const GrayPlane& contrast,
-                                                  const std::vector<Band>& bands,
-                                                  const ReadingLimits& limits) {
+        return searchWith(copy, pattern, stop, [&pattern](const GrayPlane& plane,
+                                                          const GrayPlane& contrast,
+                                                          const GrayPlane& source,
+                                                          const std::vector<Band>& bands,
+                                                          const ReadingLimits& limits) {
             std::vector<std::future<BandReading>> readings;
             for (const Band& band : bands)
                 readings.push_back(std::async(std::launch::async, readBandAlone, std::cref(plane),
-                                              std::cref(contrast), band, std::cref(limits)));
+                                              std::cref(contrast), std::cref(source), band,
+                                              std::cref(pattern), std::cref(limits)));
             std::vector<BandReading> read;
             for (auto& reading : readings) read.push_back(reading.get());
             return read;
@@ -497,6 +810,7 @@ Findings findText(const Image& picture, const TextPattern& pattern, std::stop_to
 Findings findText(const Image& picture, const TextPattern& pattern, TextReaders& readers) {
     auto& recognisers = readers.loaded_->recognisers;
     return searchWith(picture, pattern, {}, [&](const GrayPlane& plane, const GrayPlane& contrast,
+                                                const GrayPlane& source,
                                                 const std::vector<Band>& bands,
                                                 const ReadingLimits& limits) {
         std::vector<BandReading> read(bands.size());
@@ -510,7 +824,8 @@ Findings findText(const Image& picture, const TextPattern& pattern, TextReaders&
                 if (startRecogniser(*started)) recogniser = std::move(started);
             }
             for (std::size_t b = t; b < bands.size(); b += threads)
-                read[b] = recogniser ? readBand(*recogniser, plane, contrast, bands[b], limits)
+                read[b] = recogniser ? readBand(*recogniser, plane, contrast, source, bands[b],
+                                                pattern, limits)
                                      : BandReading{{}, kNoLanguageData};
         };
         std::vector<std::future<void>> others;

@@ -12,12 +12,15 @@ namespace tessary {
 
 // Reads the text of `picture` with Tesseract (English) and returns a box for
 // each match of `pattern`: the union of the boxes of the words a match
-// touches, grown by a quarter of its height on every side and clipped to the
+// touches and of those glued to them without a space, grown by a quarter of
+// its height either side and an eighth above and below and clipped to the
 // picture, roughly top to bottom and left to right in each line. A match
 // that a wrap splits between a line and the one below it, starting at the
-// same margin, gives a box on each. Pictures larger than a screen or two
-// are read at a reduced size and the boxes mapped back. Finding nothing is
-// no error.
+// same margin, gives a box on each; an address the reader read in two
+// pieces of a row, one box over both. Lines that look as if they held what
+// the pattern is after but don't match are read again on their own, closer.
+// Pictures larger than a screen or two are read at a reduced size and the
+// boxes mapped back. Finding nothing is no error.
 //
 // A reading that goes on past kTextReadingSeconds (a picture of noise, or
 // one packed with text beyond any screen) is stopped and reported as such,
