@@ -146,8 +146,33 @@ bool implausiblyWide(const Word& word) {
     return word.right - word.left > 2 * (letters + 2) * (word.bottom - word.top);
 }
 
-// Appends the lines `api` recognised to `lines`, in plane pixels: the
-// image given it starts at column `left` and row `top` of the plane. A
+// `line`, read as one, in the pieces a sparse reading would have made of
+// it: a row of a table's cells is no line of text, and a number must not
+// be made of a date and the cell beside it ("2024-07-16" "27.11.2024").
+// A word's box that reaches well over the next word is the reader's
+// guess: it ends a space before that word, and the next starts a piece.
+std::vector<Line> piecesOf(Line line) {
+    std::vector<Line> pieces;
+    bool cut = false;  // the word before reached over this one
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        Word& word = line[i];
+        const int height = word.bottom - word.top;
+        // A space of monospaced type is as wide as its digits are high; a
+        // cell's padding wider still.
+        const bool apart =
+            i > 0 && (cut || 10 * (word.left - line[i - 1].right) >=
+                                 13 * std::max(height, line[i - 1].bottom - line[i - 1].top));
+        cut = i + 1 < line.size() && word.right > line[i + 1].left + height / 2;
+        if (cut) word.right = std::max(word.left + 1, line[i + 1].left - height / 4);
+        if (i == 0 || apart) pieces.emplace_back();
+        pieces.back().push_back(word);
+    }
+    return pieces;
+}
+
+// Appends the lines `api` recognised to `lines`, in plane pixels and in
+// pieces as piecesOf makes them: the image given it starts at column `left`
+// and row `top` of the plane. A
 // line whose every word lies over most of a sure word in `lines` already
 // adds nothing and is left; one that adds a word is taken whole, as the
 // words a reading got right are matched with the ones it adds ("+44 79"
@@ -170,7 +195,8 @@ void takeWords(tesseract::TessBaseAPI& api, int left, int top, std::vector<Line>
     Line line;
     bool adds = false;
     auto endLine = [&] {
-        if (adds) lines.push_back(std::move(line));
+        if (adds)
+            for (Line& piece : piecesOf(std::move(line))) lines.push_back(std::move(piece));
         line.clear();
         adds = false;
     };
@@ -491,6 +517,7 @@ Line readLineAgain(tesseract::TessBaseAPI& api, const GrayPlane& plane, const Gr
     return line;
 }
 
+
 // Reads one band with a started recogniser, and leaves it ready for the
 // next; suspect lines are read again from `source`, as readLineAgain does.
 BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& contrast,
@@ -548,7 +575,8 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const 
         for (const SuspectRow& row : suspectRows(reading.lines, pattern, plane)) {
             if (limits.over()) break;
             Line line = readLineAgain(api, plane, source, row, monitor);
-            if (!line.empty() && !limits.over()) reading.lines.push_back(std::move(line));
+            if (limits.over()) break;
+            for (Line& piece : piecesOf(std::move(line))) reading.lines.push_back(std::move(piece));
         }
         api.Clear();
     }
