@@ -31,13 +31,8 @@ runtime=
 desktop_pid=
 app=
 stop_desktop() {
-    set +e
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
-    wait 2>/dev/null
-    [ -n "$runtime" ] && rm -rf "$runtime"
+    end_session "$runtime" "$app" "$desktop_pid"
     app='' desktop_pid='' runtime=''
-    set -e
 }
 trap stop_desktop EXIT
 
@@ -213,26 +208,16 @@ kde_keys() {
         WAYLAND_DISPLAY=wayland-0 "$fakeKeys" >/dev/null
 }
 
-# Presses the keys once the window has the focus, and again until the
-# command prints something (or fails after five tries): on a loaded machine
-# a key can reach a window just shown again before it takes keys.
-until_done() {
-    local keys=$1 out=
-    shift
-    for _ in 1 2 3 4 5; do
-        for _ in $(seq 30); do
-            [ "$("${desktop}_focused")" = "$title" ] && break
-            sleep 0.1
-        done
-        # shellcheck disable=SC2086
-        "${desktop}_keys" $keys
-        for _ in $(seq 30); do
-            out=$("$@" 2>/dev/null || true)
-            [ -n "$out" ] && return 0
-            sleep 0.1
-        done
+# Presses the keys once the window has the focus.
+keys_when_focused() {
+    for _ in $(seq 30); do
+        [ "$("${desktop}_focused")" = "$title" ] && break
+        sleep 0.1
     done
-    fail "'$keys' had no effect"
+    "${desktop}_keys" "$@"
+}
+until_done() {
+    repeat_keys_until keys_when_focused "$@" || fail "'$1' had no effect"
 }
 gone() { [ -z "$("${desktop}_window" "$1")" ] && echo gone; }
 ended() { kill -0 "$app" 2>/dev/null || echo ended; }

@@ -41,16 +41,7 @@ runtime=$(make_runtime_dir)
 sway_pid=
 keyboard=
 app=
-stop_session() {
-    set +e
-    [ -n "$app" ] && kill "$app" 2>/dev/null
-    [ -n "$keyboard" ] && kill "$keyboard" 2>/dev/null
-    [ -n "${mouse_PID:-}" ] && kill "$mouse_PID" 2>/dev/null
-    [ -n "$sway_pid" ] && kill "$sway_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$runtime"
-}
-trap stop_session EXIT
+trap 'end_session "$runtime" "$app" "$keyboard" "${mouse_PID:-}" "$sway_pid"' EXIT
 
 cat >"$runtime/config" <<'EOF'
 output HEADLESS-1 resolution 1280x800 position 0 0
@@ -80,22 +71,10 @@ export QT_QPA_PLATFORM=wayland
 wtype -s 100000000 >/dev/null 2>&1 &
 keyboard=$!
 key() { wtype "$@"; sleep 0.3; }
-# Sends the keys again until the command prints something (or fails after
-# five tries): on a loaded machine a key can reach a window just shown again
-# before it takes keys.
 until_done() {
-    local keys=$1 out=
-    shift
-    for _ in 1 2 3 4 5; do
-        key $keys
-        for _ in $(seq 30); do
-            out=$("$@" 2>/dev/null || true)
-            [ -n "$out" ] && return 0
-            sleep 0.1
-        done
-    done
+    repeat_keys_until key "$@" && return 0
     grim "$work/no-effect.png" 2>/dev/null || true
-    fail "scale $scale: '$keys' had no effect (screen in no-effect.png)"
+    fail "scale $scale: '$1' had no effect (screen in no-effect.png)"
 }
 
 # One node of sway's tree, as "x y width height" of its content in the

@@ -9,11 +9,42 @@
 # user: sets session_user and as_session_user, the words that run a command
 # as that user (both empty unless the test runs as root);
 #   make_runtime_dir
-# prints a new folder for the compositor's sockets, which its user owns.
+# prints a new folder for the compositor's sockets, which its user owns;
+#   repeat_keys_until SEND KEYS COMMAND...
+# runs SEND with the words of KEYS, and again until COMMAND prints something;
+# fails after five tries: on a loaded machine a key can reach a window just
+# shown again before it takes keys;
+#   end_session RUNTIME_DIR PID...
+# ends the processes given (empty ones left out), waits for them and
+# removes RUNTIME_DIR if one is given; never fails, as an exit trap must not.
 
 skip() {
     echo "SKIP: $*"
     exit 77
+}
+
+repeat_keys_until() {
+    local send=$1 keys=$2
+    shift 2
+    for _ in 1 2 3 4 5; do
+        # shellcheck disable=SC2086
+        "$send" $keys
+        for _ in $(seq 30); do
+            [ -n "$("$@" 2>/dev/null || true)" ] && return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
+end_session() {
+    local runtime=$1 pid
+    shift
+    for pid in "$@"; do
+        [ -z "$pid" ] || kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    [ -z "$runtime" ] || rm -rf "$runtime" || true
 }
 
 begin_wayland_test() {
