@@ -35,6 +35,9 @@ except ImportError:
 
 KINDS = ["email", "phone", "iban"]
 PART = 6
+# Tesseract's own threads read no differently and, with several pages
+# measured at once, make each reading crawl.
+ONE_THREAD = dict(os.environ, OMP_THREAD_LIMIT="1")
 
 
 def squeezed(text):
@@ -51,7 +54,7 @@ def read_back(picture_path, scratch):
     for path in (picture_path, twice):
         for mode in ("3", "11"):
             out = subprocess.run(["tesseract", path, "-", "--psm", mode], capture_output=True,
-                                 text=True).stdout
+                                 text=True, env=ONE_THREAD).stdout
             lines += [squeezed(line) for line in out.splitlines() if line.strip()]
     return lines
 
