@@ -202,8 +202,7 @@ void MainWindow::fitBelowMenuBar() {
     // No narrower than the menu bar, and whole in device pixels too, so that
     // the window's buffer is exactly its size on the screen and the
     // compositor has nothing to resize.
-    const qreal ratio = laidOutRatio_;
-    const int menuBarWidth = wholeLogicalLength(int(std::ceil(menuBarWidth_ * ratio - 1e-9)), ratio);
+    const int menuBarWidth = wholeLogicalLengthOver(menuBarWidth_, laidOutRatio_);
     belowMenuBar_->setFixedSize(std::max(canvas_->width(), menuBarWidth), canvas_->height());
     layout()->activate();
     canvas_->move(belowMenuBar_->pos());
@@ -574,9 +573,8 @@ ScreenRect MainWindow::availableArea() {
 QSize MainWindow::menuBarSize() const {
     // Its height whole in device pixels too, so that at a fractional scale
     // the canvas below it starts on a device pixel.
-    const qreal ratio = laidOutRatio_;
     const QSize hint = menuBarHint();
-    return {hint.width(), wholeLogicalLength(int(std::ceil(hint.height() * ratio - 1e-9)), ratio)};
+    return {hint.width(), wholeLogicalLengthOver(hint.height(), laidOutRatio_)};
 }
 
 QSize MainWindow::menuBarHint() const {

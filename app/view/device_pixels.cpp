@@ -26,6 +26,10 @@ int wholeLogicalLength(int device, double ratio) {
     return shortest;
 }
 
+int wholeLogicalLengthOver(int logical, double ratio) {
+    return wholeLogicalLength(int(std::ceil(logical * ratio - 1e-9)), ratio);
+}
+
 int deviceLength(int logical, double ratio) { return int(std::lround(logical * ratio)); }
 
 int deviceRoundingSlack(double ratio) {

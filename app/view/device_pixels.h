@@ -14,6 +14,11 @@ namespace tessary {
 // such length nearby gets the plain rounded-up one.
 int wholeLogicalLength(int device, double ratio);
 
+// The smallest whole logical length at least `logical` long whose device
+// length is whole too, as wholeLogicalLength gives it: for a widget Qt sizes
+// in logical pixels that must end on a device pixel.
+int wholeLogicalLengthOver(int logical, double ratio);
+
 // The device length of a whole logical length, to the nearest pixel.
 int deviceLength(int logical, double ratio);
 

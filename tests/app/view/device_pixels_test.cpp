@@ -47,6 +47,17 @@ TEST(DevicePixelsTest, WholeLogicalLengthsAreWholeInDevicePixelsAndBarelyLonger)
     }
 }
 
+// A widget's logical length grows to the next one that ends on a device
+// pixel, and never shrinks.
+TEST(DevicePixelsTest, LogicalLengthsGrowToEndOnADevicePixel) {
+    const struct {
+        double ratio;
+        int logical, whole;
+    } cases[] = {{1, 23, 23}, {2, 23, 23}, {1.5, 23, 24}, {1.5, 24, 24}, {1.25, 23, 24}, {1.25, 25, 28}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wholeLogicalLengthOver(c.logical, c.ratio), c.whole) << c.ratio << " " << c.logical;
+}
+
 // A pointer anywhere in a device pixel maps to it, also where the position
 // arrives in Wayland's 1/256 of a logical pixel, rounded either way.
 TEST(DevicePixelsTest, PointerMapsToTheDevicePixelUnderItAtEveryRatio) {
