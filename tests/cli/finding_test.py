@@ -8,7 +8,8 @@ by Debian, as a user would before sharing them:
   address's ink must be black, and the ordinary words, a date, an invoice number and an
   amount among them, must be left;
 - rows the reader misreads at first (white on a green bubble, small or
-  monospaced type, a number in a range the plan lacks): covered whole;
+  monospaced type, a number in a range the plan lacks) or reads in pieces
+  that overlap (small bold type): covered whole;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes; faces shrunk to a crowd's size
@@ -178,6 +179,28 @@ def test_text_read_wrong_at_first(cli, scratch):
         else:
             check(after.crop(box) == picture.crop(box),
                   f"rows read wrong at first: the look-alike {text} was changed")
+
+
+def test_address_read_in_overlapping_pieces(cli, scratch):
+    """A sender in small bold type on a dark mail list, which the reader
+    reads in two pieces whose boxes overlap ("jonas." and
+    ".schmidt@example.c"), is covered whole, name included."""
+    bold = "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"
+    if not os.path.exists(bold) or not os.path.exists(FONTS[0]):
+        return
+    address = "jonas.schmidt@example.com"
+    picture = Image.new("RGB", (500, 40), (40, 41, 47))
+    draw = ImageDraw.Draw(picture)
+    font = ImageFont.truetype(bold, 11)
+    draw.text((12, 12), address, fill=(236, 236, 240), font=font)
+    draw.text((12 + draw.textlength(address, font=font), 12), " FR58 853963788",
+              fill=(150, 150, 160), font=ImageFont.truetype(FONTS[0], 11))
+    alone = Image.new("L", picture.size, 0)
+    ImageDraw.Draw(alone).text((12, 12), address, fill=255, font=font)
+    after = covered_text(cli, scratch, picture, "address in overlapping pieces", "DE")
+    if after is not None:
+        check(all_black(after, alone.getbbox()),
+              f"address in overlapping pieces: {address} is not wholly covered")
 
 
 def test_erase_and_text_mosaic(cli, scratch):
@@ -465,6 +488,7 @@ def main():
     test_hostile_patterns(cli, scratch)
     test_text(cli, scratch)
     test_text_read_wrong_at_first(cli, scratch)
+    test_address_read_in_overlapping_pieces(cli, scratch)
     test_erase_and_text_mosaic(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "tools/detect/background_search.h"
@@ -348,16 +349,34 @@ struct SuspectRow {
     int rowTop, rowBottom;  // the rows its line was read in
 };
 
-// The rows whose lines in `lines` hold a suspicious word no match of
-// `pattern` covers, or an address of a few letters after a word, each with
-// the part of the plane to read again: the line with the other pieces of
-// its row, a few letters' width either side where the reader may have lost
-// some, and half its height above and below. Parts of one row that overlap
-// are one.
+// The row of `lines` that `part`, ink no reading made words of, lies in:
+// the pieces its middle row crosses, and the part between them. A reader
+// that loses the middle of a row ("jonas." ... "com" for an address) may
+// read it whole as one line. None where no piece lies there.
+std::optional<LineBounds> rowAround(const std::vector<Line>& lines, const PixelRect& part) {
+    const int middle = (part.top + part.bottom) / 2;
+    std::optional<LineBounds> row;
+    for (const Line& line : lines) {
+        const LineBounds b = boundsOf(line);
+        if (middle < b.top || middle >= b.bottom) continue;
+        if (!row) row = LineBounds{part.left, b.top, part.right, b.bottom};
+        row->left = std::min(row->left, b.left);
+        row->top = std::min(row->top, b.top);
+        row->right = std::max(row->right, b.right);
+        row->bottom = std::max(row->bottom, b.bottom);
+    }
+    return row;
+}
 
+// The rows whose lines in `lines` hold a suspicious word no match of
+// `pattern` covers, or an address of a few letters after a word, and the
+// rows around `unread`, parts no reading made words of, each with the part
+// of the plane to read again: the line with the other pieces of its row, a
+// few letters' width either side where the reader may have lost some, and
+// half its height above and below. Parts of one row that overlap are one.
 std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPattern& pattern,
-                                    const GrayPlane& plane) {
-    std::vector<SuspectRow> rows;
+                                    const GrayPlane& plane, const std::vector<PixelRect>& unread) {
+    std::vector<LineBounds> suspects;
     for (const Line& line : lines) {
         const LineText joined = textOf(line);
         std::vector<char> matched(line.size(), 0);
@@ -372,8 +391,12 @@ std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPa
         }
         for (std::size_t i = 0; i < line.size() && !suspect; ++i)
             suspect = !matched[i] && suspicious(line, i);
-        if (!suspect) continue;
-        LineBounds b = boundsOf(line);
+        if (suspect) suspects.push_back(boundsOf(line));
+    }
+    for (const PixelRect& part : unread)
+        if (const std::optional<LineBounds> row = rowAround(lines, part)) suspects.push_back(*row);
+    std::vector<SuspectRow> rows;
+    for (LineBounds b : suspects) {
         const int height = b.bottom - b.top;
         // With the other pieces the reader made of the row.
         for (bool grown = true; grown;) {
@@ -475,7 +498,8 @@ std::vector<std::uint8_t> enlargedForRereading(const std::vector<std::uint8_t>& 
 // picture's gray at its own size, enlarged kRereadScale times and dark on
 // light: the line as read, in plane pixels, or an empty one. Its words'
 // boxes are kept to the rows the line was read in before: the reader takes
-// in the ends of the letters of the lines above and below.
+// in the ends of the letters of the lines above and below. Words whose
+// middle lies outside those rows belong to another line, read there.
 Line readLineAgain(tesseract::TessBaseAPI& api, const GrayPlane& plane, const GrayPlane& source,
                    const SuspectRow& row, tesseract::ETEXT_DESC& monitor) {
     // Plane pixels per source pixel: the plane is the source, or it enlarged.
@@ -506,11 +530,12 @@ Line readLineAgain(tesseract::TessBaseAPI& api, const GrayPlane& plane, const Gr
             return (start * kRereadScale + at) * scale / kRereadScale +
                    (up && (start * kRereadScale + at) * scale % kRereadScale ? 1 : 0);
         };
-        Word word{text.get(), back(left, part.left, false),
-                  std::max(row.rowTop, back(top, part.top, false)), back(right, part.left, true),
-                  std::min(row.rowBottom, back(bottom, part.top, true)),
+        const int wordTop = back(top, part.top, false), wordBottom = back(bottom, part.top, true);
+        const int middle = (wordTop + wordBottom) / 2;
+        if (middle < row.rowTop || middle >= row.rowBottom) continue;
+        Word word{text.get(), back(left, part.left, false), std::max(row.rowTop, wordTop),
+                  back(right, part.left, true), std::min(row.rowBottom, wordBottom),
                   it->Confidence(tesseract::RIL_WORD) >= kSureWord};
-        if (word.bottom <= word.top) continue;
         if (!word.sure && implausiblyWide(word)) continue;
         line.push_back(std::move(word));
     } while (it->Next(tesseract::RIL_WORD));
@@ -549,14 +574,19 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const 
     // Each part is read as one block of text: sparse reading takes the ring
     // left of a bubble's edge for a picture and reads nothing.
     api.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    std::vector<PixelRect> stillUnread;
     for (const PixelRect& part : again) {
         if (limits.over()) break;
         std::vector<std::uint8_t> dark = pixelsOf(plane, part);
         turnDarkOnLight(dark);
         api.SetImage(dark.data(), part.width(), part.height(), 1, part.width());
         api.SetSourceResolution(300);
+        const std::size_t before = reading.lines.size();
         if (api.Recognize(&monitor) == 0 && !limits.over())
             takeWords(api, part.left, part.top, reading.lines);
+        const int middle = (part.top + part.bottom) / 2;
+        if (reading.lines.size() == before && middle >= band.keepTop && middle < band.keepBottom)
+            stillUnread.push_back(part);
     }
     api.Clear();
     auto kept = [&](const Line& line) {
@@ -572,7 +602,7 @@ BandReading readBand(tesseract::TessBaseAPI& api, const GrayPlane& plane, const 
     // Lines that look like holding what the pattern is after but don't
     // match it are read once more, closer and each on its own.
     if (!pattern.everyWord()) {
-        for (const SuspectRow& row : suspectRows(reading.lines, pattern, plane)) {
+        for (const SuspectRow& row : suspectRows(reading.lines, pattern, plane, stillUnread)) {
             if (limits.over()) break;
             Line line = readLineAgain(api, plane, source, row, monitor);
             if (limits.over()) break;
@@ -630,6 +660,19 @@ std::pair<std::size_t, std::size_t> withGluedWords(const Line& line, std::size_t
     return {first, last};
 }
 
+// The first of `line`'s words to hide with the match `span` whose first
+// word is `first`: an address of a few letters before its '@' right after
+// a word may be the end of that word the reader split off ("lena_lindqvist
+// 10@mail.example.de"), and the word is hidden with it.
+std::size_t withNameSplitOff(const Line& line, const LineText& joined, const TextSpan& span,
+                             std::size_t first) {
+    const std::size_t at = joined.text.find('@', span.begin);
+    if (first == 0 || at >= span.end || at - span.begin > 3) return first;
+    const Word& before = line[first - 1];
+    const Word& start = line[first];
+    return start.left - before.right < start.bottom - start.top ? first - 1 : first;
+}
+
 // The matches of `pattern` in one line: a line's words joined by single
 // spaces are matched, and each match becomes the box of the words it
 // touches and of those glued to them.
@@ -642,17 +685,9 @@ void matchLine(const Line& line, const TextPattern& pattern, const GrayPlane& pl
     }
     const LineText joined = textOf(line);
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
-        auto touched = wordsTouched(line, joined, span.begin, span.end);
-        // An address of a few letters before its '@' right after a word may
-        // be the end of that word the reader split off ("lena_lindqvist
-        // 10@mail.example.de"): the word is hidden with it.
-        const std::size_t at = joined.text.find('@', span.begin);
-        if (touched.first > 0 && at < span.end && at - span.begin <= 3) {
-            const Word& before = line[touched.first - 1];
-            const Word& start = line[touched.first];
-            if (start.left - before.right < start.bottom - start.top) --touched.first;
-        }
-        const auto [first, last] = withGluedWords(line, touched.first, touched.second);
+        const auto touched = wordsTouched(line, joined, span.begin, span.end);
+        const auto [first, last] = withGluedWords(
+            line, withNameSplitOff(line, joined, span, touched.first), touched.second);
         boxes.push_back(boxOf(line, first, last,
                               joined.text.substr(span.begin, span.end - span.begin), plane,
                               picture));
@@ -694,17 +729,19 @@ void matchAcross(const Line& line, const Line& next, const TextPattern& pattern,
 
 // Whether `right` is the piece of a row that goes on from `left`: the
 // reader reads some rows in pieces where it loses letters between them
-// ("li-haas@", "ample.fr"). Lower than each other's middles and nearer than
-// a few letters.
+// ("li-haas@", "ample.fr"), or in pieces whose boxes overlap by up to a
+// letter ("yusuf_meyer" "130@mail.example.de"). Lower than each other's
+// middles and nearer than a few letters.
 bool goesOnInRow(const LineBounds& left, const LineBounds& right) {
     const int height = std::min(left.bottom - left.top, right.bottom - right.top);
     const int shared = std::min(left.bottom, right.bottom) - std::max(left.top, right.top);
     const int gap = right.left - left.right;
-    return 2 * shared > height && gap >= 0 && gap <= 3 * height;
+    return 2 * shared > height && gap >= -height && gap <= 3 * height;
 }
 
 // The addresses that a row read in pieces splits between `left` and
-// `right`, each as one box over both pieces and what lies between them.
+// `right`, or that lie in one and have words of the other glued to them,
+// each as one box over both pieces and what lies between them.
 // Numbers split so are left: a cell of a table beside another would make
 // one of a date and an amount.
 void matchAlongRow(const Line& left, const Line& right, const TextPattern& pattern,
@@ -712,13 +749,13 @@ void matchAlongRow(const Line& left, const Line& right, const TextPattern& patte
     Line row = left;
     row.insert(row.end(), right.begin(), right.end());
     const LineText joined = textOf(row);
-    const std::size_t cut = textOf(left).text.size();
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
         const std::string_view text(joined.text.data() + span.begin, span.end - span.begin);
-        if (span.begin >= cut || span.end <= cut + 1 || text.find('@') == std::string_view::npos)
-            continue;
+        if (text.find('@') == std::string_view::npos) continue;
         const auto touched = wordsTouched(row, joined, span.begin, span.end);
-        const auto [first, last] = withGluedWords(row, touched.first, touched.second);
+        const auto [first, last] = withGluedWords(
+            row, withNameSplitOff(row, joined, span, touched.first), touched.second);
+        if (first >= left.size() || last < left.size()) continue;
         boxes.push_back(boxOf(row, first, last, std::string(text), plane, picture));
     }
 }

@@ -18,7 +18,8 @@ namespace tessary {
 // that a wrap splits between a line and the one below it, starting at the
 // same margin, gives a box on each; an address the reader read in two
 // pieces of a row, one box over both. Lines that look as if they held what
-// the pattern is after but don't match are read again on their own, closer.
+// the pattern is after but don't match, and rows where ink between the
+// words read was read as nothing, are read again on their own, closer.
 // Pictures larger than a screen or two are read at a reduced size and the
 // boxes mapped back. Finding nothing is no error.
 //
