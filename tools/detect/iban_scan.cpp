@@ -59,13 +59,12 @@ bool passesCheck(const std::string& iban) {
 }
 
 // Where the groups of digits that go on from `at` end: past a stray mark
-// the reader made of a letter (':' ';' ',' '.'), each space and group of up
-// to four digits (or their look-alikes) is taken, as the garbled rest of an
-// IBAN; the first word that is no such group ends them.
+// the reader made of a letter (':' ';' ',' '.', ']' for a J), each space and
+// group of up to four digits (or their look-alikes) is taken, as the
+// garbled rest of an IBAN; the first word that is no such group ends them.
 std::size_t endOfGroups(std::string_view line, std::size_t at) {
     std::size_t end = at;
-    if (end < line.size() && (line[end] == ':' || line[end] == ';' || line[end] == ',' ||
-                              line[end] == '.'))
+    if (end < line.size() && std::string_view(":;,.]").find(line[end]) != std::string_view::npos)
         ++end;
     for (std::size_t i = end; i < line.size() && line[i] == ' ';) {
         std::size_t group = i + 1;

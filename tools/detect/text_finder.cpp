@@ -260,6 +260,26 @@ LineBounds boundsOf(const Line& line) {
     return b;
 }
 
+// The rows `line` lies in, as its words of about the line's height hold
+// them: a word the reader stretched over the line below ("pues" for "30
+// 8372") would make a row to read again two lines tall, which a reading as
+// one line garbles. Across, all its words.
+LineBounds rowOf(const Line& line) {
+    std::vector<int> heights;
+    for (const Word& word : line) heights.push_back(word.bottom - word.top);
+    std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+    const int usual = heights[heights.size() / 2];
+    LineBounds b = boundsOf(line);
+    b.top = b.bottom;
+    b.bottom = line.front().top;
+    for (const Word& word : line)
+        if (2 * (word.bottom - word.top) <= 3 * usual) {
+            b.top = std::min(b.top, word.top);
+            b.bottom = std::max(b.bottom, word.bottom);
+        }
+    return b;
+}
+
 // The pixels of `part` of `plane`, row by row.
 std::vector<std::uint8_t> pixelsOf(const GrayPlane& plane, const PixelRect& part) {
     std::vector<std::uint8_t> pixels;
@@ -357,7 +377,7 @@ std::optional<LineBounds> rowAround(const std::vector<Line>& lines, const PixelR
     const int middle = (part.top + part.bottom) / 2;
     std::optional<LineBounds> row;
     for (const Line& line : lines) {
-        const LineBounds b = boundsOf(line);
+        const LineBounds b = rowOf(line);
         if (middle < b.top || middle >= b.bottom) continue;
         if (!row) row = LineBounds{part.left, b.top, part.right, b.bottom};
         row->left = std::min(row->left, b.left);
@@ -391,7 +411,7 @@ std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPa
         }
         for (std::size_t i = 0; i < line.size() && !suspect; ++i)
             suspect = !matched[i] && suspicious(line, i);
-        if (suspect) suspects.push_back(boundsOf(line));
+        if (suspect) suspects.push_back(rowOf(line));
     }
     for (const PixelRect& part : unread)
         if (const std::optional<LineBounds> row = rowAround(lines, part)) suspects.push_back(*row);
@@ -402,7 +422,7 @@ std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPa
         for (bool grown = true; grown;) {
             grown = false;
             for (const Line& other : lines) {
-                const LineBounds o = boundsOf(other);
+                const LineBounds o = rowOf(other);
                 const int shared = std::min(o.bottom, b.bottom) - std::max(o.top, b.top);
                 if (2 * shared <= std::min(o.bottom - o.top, height) ||
                     o.right < b.left - 3 * height || o.left > b.right + 3 * height ||

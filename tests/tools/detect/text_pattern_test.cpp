@@ -58,6 +58,7 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"iban with letters in the account", "iban", "IT49 F381 7336 591H MYTW MLCC TX8", "IT49 F381 7336 591H MYTW MLCC TX8"},
         {"a letter too many and no check", "iban", "IT61 X054 2811 1010 0000 0123 4x56 ok", ""},
         {"iban whose end was misread", "iban", "IBAN DE80 6430 6065 47: 1104 00 thanks", "DE80 6430 6065 47: 1104 00"},
+        {"iban with a J read as a bracket", "iban", "FR67 5029 9383 92VW E8YO UOZ] 090 due", "FR67 5029 9383 92VW E8YO UOZ] 090"},
         {"iban with a group misread longer", "iban", "IBAN FR19 1993 8943 671A 9N6GN G4US U65 thanks!", "FR19 1993 8943 671A 9N6GN G4US U65"},
         {"a group misread longer and a letter too many", "iban", "iban: IT65 P736 3372 068Z P6TS8 U4PM 315", "IT65 P736 3372 068Z P6TS8 U4PM 315"},
         {"groups of words are no iban", "iban", "FR19 1993 8943 Bank Card 12 Nov 2024", ""},
