@@ -341,8 +341,11 @@ def invoice(page, t):
 LAYOUTS = {"mail": (mail, 1280, 820), "chat": (chat, 900, 1000), "sheet": (sheet, 1400, 700),
            "terminal": (terminal, 1100, 800), "form": (form, 1000, 780),
            "invoice": (invoice, 1920, 1080)}
-REGIONS = {"mail": "DE", "chat": "GB", "sheet": "US", "terminal": "DE", "form": "FR",
-           "invoice": "DE"}
+# The countries a page of each kind may come from: its national numbers are
+# written as people there write them.
+REGIONS = {"mail": ["DE", "AT", "CH", "NL"], "chat": ["GB", "NL", "IT", "ES"],
+           "sheet": ["US", "GB"], "terminal": ["DE", "AT", "CH"],
+           "form": ["FR", "ES", "IT", "CH"], "invoice": ["DE", "AT", "NL", "IT", "ES"]}
 
 MEASURE = """<script>
 for (const e of document.querySelectorAll('.mark')) {
@@ -353,12 +356,13 @@ for (const e of document.querySelectorAll('.mark')) {
 
 
 def page_html(layout, theme, seed):
+    """The page's HTML and the region its national numbers belong to."""
     data = Data(f"{seed}-{layout}-{theme}")
-    page = Page(data, REGIONS[layout])
+    page = Page(data, data.random.choice(REGIONS[layout]))
     t = THEMES[theme]
     body = LAYOUTS[layout][0](page, t)
     font = data.random.choice(FONTS)
-    return f"""<!DOCTYPE html><html><head><meta charset="utf-8"><style>
+    return page.region, f"""<!DOCTYPE html><html><head><meta charset="utf-8"><style>
 body {{ margin:0; background:{t['bg']}; color:{t['fg']}; font-family:'{font}'; }}
 .muted {{ color:{t['muted']}; }}
 .bar {{ padding:10px 16px; }}
@@ -411,8 +415,9 @@ def render(out_dir, name, layout, theme, seed):
     import re
     _, width, height = LAYOUTS[layout]
     source = os.path.join(out_dir, name + ".html")
+    region, text = page_html(layout, theme, seed)
     with open(source, "w", encoding="utf-8") as f:
-        f.write(page_html(layout, theme, seed))
+        f.write(text)
     url = "file://" + os.path.abspath(source)
     shot = os.path.join(out_dir, name + ".png")
     done = chromium(url, width, height, f"--screenshot={os.path.abspath(shot)}")
@@ -432,7 +437,7 @@ def render(out_dir, name, layout, theme, seed):
         if ink:
             marks.append({"role": role, "kind": kind, "text": html.unescape(text), "box": ink})
     with open(os.path.join(out_dir, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump({"region": REGIONS[layout], "marks": marks, "rest": " ".join(rest.split())}, f, indent=1, ensure_ascii=False)
+        json.dump({"region": region, "marks": marks, "rest": " ".join(rest.split())}, f, indent=1, ensure_ascii=False)
     os.remove(source)
     return shot
 
