@@ -10,6 +10,8 @@ by Debian, as a user would before sharing them:
 - rows the reader misreads at first (white on a green bubble, small or
   monospaced type, a number in a range the plan lacks) or reads in pieces
   that overlap (small bold type): covered whole;
+- a number and an IBAN a spreadsheet wraps inside narrow cells: covered on
+  each line, while the cells of the rows above and below stay apart;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes; faces shrunk to a crowd's size
@@ -201,6 +203,57 @@ def test_address_read_in_overlapping_pieces(cli, scratch):
     if after is not None:
         check(all_black(after, alone.getbbox()),
               f"address in overlapping pieces: {address} is not wholly covered")
+
+
+# A table of narrow cells, each a list of its lines; {planted} text that
+# the cell wraps goes on in the line below, [look-alikes] in cells above one
+# another are rows: together they would make a German number.
+CELL_ROWS = [
+    ["Berg", ["{+33 (0)6 61 65 88}", "{91}"], ["[Kd.-Nr. 0761]"]],
+    ["Okafor", ["{DE89 3704 0044}", "{0532 0130 00}"], ["[123 4567]"]],
+]
+
+
+def test_wrapped_in_cells(cli, scratch):
+    """A number and an IBAN that a spreadsheet wraps inside its narrow
+    cells are covered on each of their lines; a customer number and the
+    cell below it are left."""
+    if not os.path.exists(FONTS[0]):
+        return
+    font = ImageFont.truetype(FONTS[0], 14)
+    # A spreadsheet's cells: 8 pixels of padding either side, 3 above and below.
+    grid, pad, rise, leading = (217, 220, 225), 8, 3, 17
+    picture = Image.new("RGB", (520, 40 + 2 * (2 * leading + 2 * rise + 1)), (255, 255, 255))
+    draw = ImageDraw.Draw(picture)
+    # Each column as wide as its longest line: the word after it would not fit.
+    widths = [80] + [2 * pad + max(draw.textlength(re.sub(r"[{}\[\]]", "", line), font=font)
+                                   for row in CELL_ROWS for line in row[c]) for c in (1, 2)]
+    marks = []
+    top = 20
+    for row in CELL_ROWS:
+        height = 2 * leading + 2 * rise
+        left = 20
+        for cell, width in zip(row, widths):
+            draw.rectangle((left, top, left + width, top + height), outline=grid)
+            for n, line in enumerate([cell] if isinstance(cell, str) else cell):
+                text = line.strip("{}[]")
+                at = (left + pad, top + rise + n * leading)
+                draw.text(at, text, fill=(29, 29, 31), font=font)
+                if line[:1] in ("{", "["):
+                    alone = Image.new("L", picture.size, 0)
+                    ImageDraw.Draw(alone).text(at, text, fill=255, font=font)
+                    marks.append((line[0] == "{", text, alone.getbbox()))
+            left += width
+        top += height
+    after = covered_text(cli, scratch, picture, "wrapped in cells", "DE", "email,phone,iban")
+    if after is None:
+        return
+    for hide, text, box in marks:
+        if hide:
+            check(all_black(after, box), f"wrapped in cells: {text} at {box} is not wholly covered")
+        else:
+            check(after.crop(box) == picture.crop(box),
+                  f"wrapped in cells: the look-alike {text} was changed")
 
 
 def test_erase_and_text_mosaic(cli, scratch):
@@ -489,6 +542,7 @@ def main():
     test_text(cli, scratch)
     test_text_read_wrong_at_first(cli, scratch)
     test_address_read_in_overlapping_pieces(cli, scratch)
+    test_wrapped_in_cells(cli, scratch)
     test_erase_and_text_mosaic(cli, scratch)
     test_tall_screenshot(cli, scratch)
     test_faces(cli, scratch)

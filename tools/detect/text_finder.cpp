@@ -726,24 +726,98 @@ bool continues(const LineBounds& line, const LineBounds& next) {
            std::abs(next.left - line.left) <= height && next.left < line.right;
 }
 
-// The matches of `pattern` that a wrap splits between `line` and `next`,
-// each as two boxes: its end of the one line and its start of the other.
-// Matches within either line alone are matchLine's.
-void matchAcross(const Line& line, const Line& next, const TextPattern& pattern,
+// Whether the `part` of `plane` is flat ground: nothing drawn in it, not
+// even a table's faint grid line (light on white, or dark on a dark theme,
+// enlarged). A part outside the plane is none.
+bool flatGround(const GrayPlane& plane, const PixelRect& part) {
+    if (part.left < 0 || part.top < 0 || part.right > plane.width || part.bottom > plane.height)
+        return false;
+    constexpr int kGroundSpread = 12;
+    int darkest = 255, lightest = 0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            darkest = std::min<int>(darkest, plane.row(y)[x]);
+            lightest = std::max<int>(lightest, plane.row(y)[x]);
+        }
+    return lightest - darkest <= kGroundSpread;
+}
+
+// Whether `next` is where the text of `line` goes on when it wraps inside
+// a table's cell: right below, starting at the same left edge, no wider
+// than the cell, with nothing between them (rows of a table are kept apart
+// by a grid line or the cells' padding), below a line that ended where its
+// cell ends: the room right of it, as wide as the next line's first word
+// and a space, is no flat ground (a border, the next cell's text or the
+// cell's colour ending lie in it). A date in one row and a number in the
+// cell below it are no wrap.
+bool wrapsInCell(const LineBounds& line, const Line& next, const LineBounds& below,
+                 const GrayPlane& plane) {
+    const int height = line.bottom - line.top;
+    if (below.top < line.bottom - height / 4 || below.top > line.bottom + height ||
+        4 * std::abs(below.left - line.left) > height || below.right > line.right + height)
+        return false;
+    // The ink's soft edges, enlarged, reach a pixel past the reader's boxes.
+    const PixelRect between{std::max(line.left, below.left), line.bottom + 1,
+                            std::min(line.right, below.right), below.top - 1};
+    if (between.top < between.bottom && !flatGround(plane, between)) return false;
+    const Word& first = next.front();
+    // The space before the word and the cell's padding: a line height.
+    const int roomRight = line.right + (first.right - first.left) + height;
+    return roomRight > plane.width ||
+           !flatGround(plane, {line.right + height / 8, line.top, roomRight, line.bottom});
+}
+
+// The most lines of a cell a match is looked for over: an IBAN wrapped in
+// a cell two of its groups wide.
+constexpr std::size_t kLinesInCell = 4;
+
+// The line that `lines[i]` wraps onto inside its table cell, or
+// lines.size(): the nearest below, where more than one would do.
+std::size_t wrappedInCell(const std::vector<Line>& lines, const std::vector<LineBounds>& bounds,
+                          std::size_t i, const GrayPlane& plane) {
+    std::size_t found = lines.size();
+    for (std::size_t j = 0; j < lines.size(); ++j)
+        if (j != i && (found == lines.size() || bounds[j].top < bounds[found].top) &&
+            wrapsInCell(bounds[i], lines[j], bounds[j], plane))
+            found = j;
+    return found;
+}
+
+// The matches of `pattern` that wraps split over `chain`, lines each the
+// one the line before it wraps onto, that start in its first line and end
+// in its last: a box on each line for its part. Matches within one line
+// are matchLine's, and those ending sooner come from a shorter chain. A
+// line that ends in a hyphen was broken after it, inside a word
+// ("firma-" "example.de"): the next goes on without a space.
+void matchAcross(const std::vector<const Line*>& chain, const TextPattern& pattern,
                  const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
-    const LineText upper = textOf(line), lower = textOf(next);
-    const std::string both = upper.text + ' ' + lower.text;
-    const std::size_t cut = upper.text.size();
-    for (const TextSpan& span : pattern.matchesIn(both)) {
-        if (span.begin >= cut || span.end <= cut + 1) continue;
-        const std::size_t touchedFirst = wordsTouched(line, upper, span.begin, cut).first;
-        const std::size_t first = withGluedWords(line, touchedFirst, line.size() - 1).first;
-        const std::size_t touchedLast = wordsTouched(next, lower, 0, span.end - cut - 1).second;
-        const std::size_t last = withGluedWords(next, 0, touchedLast).second;
-        boxes.push_back(boxOf(line, first, line.size() - 1, upper.text.substr(span.begin), plane,
-                              picture));
-        boxes.push_back(boxOf(next, 0, last, lower.text.substr(0, span.end - cut - 1), plane,
-                              picture));
+    std::vector<LineText> texts;
+    std::vector<std::size_t> starts;  // where each line's text starts in the whole
+    std::string whole;
+    for (const Line* line : chain) {
+        if (!whole.empty() && whole.back() != '-') whole += ' ';
+        starts.push_back(whole.size());
+        texts.push_back(textOf(*line));
+        whole += texts.back().text;
+    }
+    const std::size_t end = chain.size() - 1;
+    for (const TextSpan& span : pattern.matchesIn(whole)) {
+        if (span.begin >= texts[0].text.size() || span.end <= starts[end]) continue;
+        for (std::size_t l = 0; l <= end; ++l) {
+            const Line& line = *chain[l];
+            const LineText& text = texts[l];
+            const std::size_t begin = l == 0 ? span.begin : 0;
+            const std::size_t until = l == end ? span.end - starts[l] : text.text.size();
+            std::size_t first = 0, last = line.size() - 1;
+            if (l == 0)
+                first = withGluedWords(line, wordsTouched(line, text, begin, until).first, last)
+                            .first;
+            if (l == end)
+                last = withGluedWords(line, 0, wordsTouched(line, text, begin, until).second)
+                           .second;
+            boxes.push_back(
+                boxOf(line, first, last, text.text.substr(begin, until - begin), plane, picture));
+        }
     }
 }
 
@@ -761,17 +835,19 @@ bool goesOnInRow(const LineBounds& left, const LineBounds& right) {
 
 // The addresses that a row read in pieces splits between `left` and
 // `right`, or that lie in one and have words of the other glued to them,
-// each as one box over both pieces and what lies between them.
-// Numbers split so are left: a cell of a table beside another would make
-// one of a date and an amount.
+// each as one box over both pieces and what lies between them. Numbers
+// split so only where the pieces lie closer than a space, one table cell
+// read in two: cells side by side would make one of a date and an amount.
 void matchAlongRow(const Line& left, const Line& right, const TextPattern& pattern,
                    const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
+    const LineBounds a = boundsOf(left), b = boundsOf(right);
+    const bool oneCell = 2 * (b.left - a.right) < std::min(a.bottom - a.top, b.bottom - b.top);
     Line row = left;
     row.insert(row.end(), right.begin(), right.end());
     const LineText joined = textOf(row);
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
         const std::string_view text(joined.text.data() + span.begin, span.end - span.begin);
-        if (text.find('@') == std::string_view::npos) continue;
+        if (!oneCell && text.find('@') == std::string_view::npos) continue;
         const auto touched = wordsTouched(row, joined, span.begin, span.end);
         const auto [first, last] = withGluedWords(
             row, withNameSplitOff(row, joined, span, touched.first), touched.second);
@@ -820,7 +896,15 @@ Findings searchWith(const Image& picture, const TextPattern& pattern, std::stop_
             // An address, number or IBAN wrapped onto the next line.
             for (std::size_t j = 0; j < lines.size(); ++j)
                 if (j != i && continues(bounds[i], bounds[j]))
-                    matchAcross(lines[i], lines[j], pattern, plane, picture, search.boxes);
+                    matchAcross({&lines[i], &lines[j]}, pattern, plane, picture, search.boxes);
+            // Or wrapped inside a narrow cell of a table, over a few lines.
+            std::vector<const Line*> chain{&lines[i]};
+            for (std::size_t at = i; chain.size() < kLinesInCell;) {
+                at = wrappedInCell(lines, bounds, at, plane);
+                if (at == lines.size()) break;
+                chain.push_back(&lines[at]);
+                matchAcross(chain, pattern, plane, picture, search.boxes);
+            }
             // An address the reader read in two pieces of its row.
             std::size_t nearest = lines.size();
             for (std::size_t j = 0; j < lines.size(); ++j)
