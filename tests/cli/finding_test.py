@@ -209,7 +209,7 @@ def test_address_read_in_overlapping_pieces(cli, scratch):
 # the cell wraps goes on in the line below, [look-alikes] in cells above one
 # another are rows: together they would make a German number.
 CELL_ROWS = [
-    ["Berg", ["{+33 (0)6 61 65 88}", "{91}"], ["[Kd.-Nr. 0761]"]],
+    ["Berg", ["{+33 (0)6 61 65 88}", "{91}"], ["Paid", "[Kd.-Nr. 0761]"]],
     ["Okafor", ["{DE89 3704 0044}", "{0532 0130 00}"], ["[123 4567]"]],
 ]
 

@@ -726,13 +726,15 @@ bool continues(const LineBounds& line, const LineBounds& next) {
            std::abs(next.left - line.left) <= height && next.left < line.right;
 }
 
-// Whether the `part` of `plane` is flat ground: nothing drawn in it, not
-// even a table's faint grid line (light on white, or dark on a dark theme,
-// enlarged). A part outside the plane is none.
+// Tones a flat ground keeps within; a table's faint grid line (light on
+// white, or dark on a dark theme, enlarged) lies farther from its ground.
+constexpr int kGroundSpread = 12;
+
+// Whether the `part` of `plane` is flat ground, with nothing drawn in it.
+// A part outside the plane is none.
 bool flatGround(const GrayPlane& plane, const PixelRect& part) {
     if (part.left < 0 || part.top < 0 || part.right > plane.width || part.bottom > plane.height)
         return false;
-    constexpr int kGroundSpread = 12;
     int darkest = 255, lightest = 0;
     for (int y = part.top; y < part.bottom; ++y)
         for (int x = part.left; x < part.right; ++x) {
@@ -742,29 +744,49 @@ bool flatGround(const GrayPlane& plane, const PixelRect& part) {
     return lightest - darkest <= kGroundSpread;
 }
 
+// Whether a line is drawn across the `part` of `plane`, or the ground
+// changes in it: rows of it all of one tone, but not of the same one (a
+// grid line between a table's rows, or rows of other colours). Rows with
+// letters in them are not of one tone and tell nothing.
+bool ruledAcross(const GrayPlane& plane, PixelRect part) {
+    part = {std::max(part.left, 0), std::max(part.top, 0), std::min(part.right, plane.width),
+            std::min(part.bottom, plane.height)};
+    if (part.empty()) return false;
+    int lowest = 255, highest = 0;
+    for (int y = part.top; y < part.bottom; ++y) {
+        const auto [low, high] =
+            std::minmax_element(plane.row(y) + part.left, plane.row(y) + part.right);
+        if (*high - *low > kGroundSpread) continue;
+        lowest = std::min<int>(lowest, *low);
+        highest = std::max<int>(highest, *high);
+    }
+    return highest - lowest > kGroundSpread;
+}
+
 // Whether `next` is where the text of `line` goes on when it wraps inside
 // a table's cell: right below, starting at the same left edge, no wider
-// than the cell, with nothing between them (rows of a table are kept apart
-// by a grid line or the cells' padding), below a line that ended where its
-// cell ends: the room right of it, as wide as the next line's first word
-// and a space, is no flat ground (a border, the next cell's text or the
-// cell's colour ending lie in it). A date in one row and a number in the
-// cell below it are no wrap.
+// than the cell, with nothing drawn between them (a table's rows are kept
+// apart by grid lines or colours), below a line that ended where its cell
+// ends: the room right of it, as wide as the next line's first word and a
+// space, is no flat ground (a border, the next cell's text or the cell's
+// colour ending lie in it). A date in one row and a number in the cell
+// below it are no wrap. The reader's boxes of a line read again may reach
+// over the row's edge: only their middles are looked at.
 bool wrapsInCell(const LineBounds& line, const Line& next, const LineBounds& below,
                  const GrayPlane& plane) {
     const int height = line.bottom - line.top;
     if (below.top < line.bottom - height / 4 || below.top > line.bottom + height ||
         4 * std::abs(below.left - line.left) > height || below.right > line.right + height)
         return false;
-    // The ink's soft edges, enlarged, reach a pixel past the reader's boxes.
-    const PixelRect between{std::max(line.left, below.left), line.bottom + 1,
-                            std::min(line.right, below.right), below.top - 1};
-    if (between.top < between.bottom && !flatGround(plane, between)) return false;
+    if (ruledAcross(plane, {std::max(line.left, below.left), (line.top + line.bottom) / 2,
+                            std::min(line.right, below.right), (below.top + below.bottom) / 2}))
+        return false;
     const Word& first = next.front();
     // The space before the word and the cell's padding: a line height.
     const int roomRight = line.right + (first.right - first.left) + height;
     return roomRight > plane.width ||
-           !flatGround(plane, {line.right + height / 8, line.top, roomRight, line.bottom});
+           !flatGround(plane, {line.right + height / 8, line.top + height / 4, roomRight,
+                               line.bottom - height / 4});
 }
 
 // The most lines of a cell a match is looked for over: an IBAN wrapped in
@@ -803,11 +825,16 @@ void matchAcross(const std::vector<const Line*>& chain, const TextPattern& patte
     const std::size_t end = chain.size() - 1;
     for (const TextSpan& span : pattern.matchesIn(whole)) {
         if (span.begin >= texts[0].text.size() || span.end <= starts[end]) continue;
+        std::vector<FoundBox> parts;
         for (std::size_t l = 0; l <= end; ++l) {
             const Line& line = *chain[l];
             const LineText& text = texts[l];
             const std::size_t begin = l == 0 ? span.begin : 0;
             const std::size_t until = l == end ? span.end - starts[l] : text.text.size();
+            std::string part = text.text.substr(begin, until - begin);
+            // A date and the cell below it make no number ("2019-01-04"
+            // "13.10.2021").
+            if (looksLikeDate(part)) break;
             std::size_t first = 0, last = line.size() - 1;
             if (l == 0)
                 first = withGluedWords(line, wordsTouched(line, text, begin, until).first, last)
@@ -815,9 +842,10 @@ void matchAcross(const std::vector<const Line*>& chain, const TextPattern& patte
             if (l == end)
                 last = withGluedWords(line, 0, wordsTouched(line, text, begin, until).second)
                            .second;
-            boxes.push_back(
-                boxOf(line, first, last, text.text.substr(begin, until - begin), plane, picture));
+            parts.push_back(boxOf(line, first, last, std::move(part), plane, picture));
         }
+        if (parts.size() == chain.size())
+            for (FoundBox& part : parts) boxes.push_back(std::move(part));
     }
 }
 
