@@ -10,8 +10,9 @@ by Debian, as a user would before sharing them:
 - rows the reader misreads at first (white on a green bubble, small or
   monospaced type, a number in a range the plan lacks) or reads in pieces
   that overlap (small bold type): covered whole;
-- a number and an IBAN a spreadsheet wraps inside narrow cells: covered on
-  each line, while the cells of the rows above and below stay apart;
+- a number and IBANs a spreadsheet wraps inside narrow cells, over two
+  lines or three: covered on each line, while the cells of the rows above
+  and below stay apart;
 - the labelled group photos of dlib's examples (skipped where absent): each
   labelled face is inside a box --list-faces gives, and --mosaic-faces
   changes pixels only inside those boxes; faces shrunk to a crowd's size
@@ -206,32 +207,34 @@ def test_address_read_in_overlapping_pieces(cli, scratch):
 
 
 # A table of narrow cells, each a list of its lines; {planted} text that
-# the cell wraps goes on in the line below, [look-alikes] in cells above one
-# another are rows: together they would make a German number.
+# the cell wraps goes on in the line below, over two lines or three,
+# [look-alikes] in cells above one another are rows: together they would
+# make a German number.
 CELL_ROWS = [
-    ["Berg", ["{+33 (0)6 61 65 88}", "{91}"], ["Paid", "[Kd.-Nr. 0761]"]],
-    ["Okafor", ["{DE89 3704 0044}", "{0532 0130 00}"], ["[123 4567]"]],
+    ["Berg", ["{+33 (0)6 61 65 88}", "{91}"], ["Paid", "[Kd.-Nr. 0761]"],
+     ["{NL91 ABNA}", "{0417 1643}", "{00}"]],
+    ["Okafor", ["{DE89 3704 0044}", "{0532 0130 00}"], ["[123 4567]"], ["[14.03.2024]"]],
 ]
 
 
 def test_wrapped_in_cells(cli, scratch):
-    """A number and an IBAN that a spreadsheet wraps inside its narrow
-    cells are covered on each of their lines; a customer number and the
-    cell below it are left."""
+    """A number and IBANs that a spreadsheet wraps inside its narrow cells,
+    over two lines or three, are covered on each of their lines; a customer
+    number and the cell below it, and a date, are left."""
     if not os.path.exists(FONTS[0]):
         return
     font = ImageFont.truetype(FONTS[0], 14)
     # A spreadsheet's cells: 8 pixels of padding either side, 3 above and below.
     grid, pad, rise, leading = (217, 220, 225), 8, 3, 17
-    picture = Image.new("RGB", (520, 40 + 2 * (2 * leading + 2 * rise + 1)), (255, 255, 255))
+    picture = Image.new("RGB", (640, 40 + 2 * (3 * leading + 2 * rise + 1)), (255, 255, 255))
     draw = ImageDraw.Draw(picture)
     # Each column as wide as its longest line: the word after it would not fit.
     widths = [80] + [2 * pad + max(draw.textlength(re.sub(r"[{}\[\]]", "", line), font=font)
-                                   for row in CELL_ROWS for line in row[c]) for c in (1, 2)]
+                                   for row in CELL_ROWS for line in row[c]) for c in (1, 2, 3)]
     marks = []
     top = 20
     for row in CELL_ROWS:
-        height = 2 * leading + 2 * rise
+        height = 3 * leading + 2 * rise
         left = 20
         for cell, width in zip(row, widths):
             draw.rectangle((left, top, left + width, top + height), outline=grid)
