@@ -13,27 +13,61 @@ namespace {
 struct IbanCountry {
     char code[3];
     int length;
+    // What each character after the check digits is, as the IBAN registry
+    // fixes it: counts of 'n' digits, 'a' capitals and 'c' either, "4a14n"
+    // for four capitals and fourteen digits. Empty where not kept here.
+    const char* account;
 };
 
-// The countries using IBANs, with the length of theirs.
+// The countries using IBANs, with the length of theirs and, for most, what
+// their accounts are made of.
 constexpr std::array<IbanCountry, 74> kCountries{{
-    {"AD", 24}, {"AE", 23}, {"AL", 28}, {"AT", 20}, {"AZ", 28}, {"BA", 20}, {"BE", 16}, {"BG", 22},
-    {"BH", 22}, {"BI", 27}, {"BR", 29}, {"BY", 28}, {"CH", 21}, {"CR", 22}, {"CY", 28}, {"CZ", 24},
-    {"DE", 22}, {"DJ", 27}, {"DK", 18}, {"DO", 28}, {"EE", 20}, {"EG", 29}, {"ES", 24}, {"FI", 18},
-    {"FO", 18}, {"FR", 27}, {"GB", 22}, {"GE", 22}, {"GI", 23}, {"GL", 18}, {"GR", 27}, {"GT", 28},
-    {"HR", 21}, {"HU", 28}, {"IE", 22}, {"IL", 23}, {"IQ", 23}, {"IS", 26}, {"IT", 27}, {"JO", 30},
-    {"KW", 30}, {"KZ", 20}, {"LB", 28}, {"LC", 32}, {"LI", 21}, {"LT", 20}, {"LU", 20}, {"LV", 21},
-    {"LY", 25}, {"MC", 27}, {"MD", 24}, {"ME", 22}, {"MK", 19}, {"MR", 27}, {"MT", 31}, {"MU", 30},
-    {"NL", 18}, {"NO", 15}, {"PK", 24}, {"PL", 28}, {"PS", 29}, {"PT", 25}, {"QA", 29}, {"RO", 24},
-    {"RS", 22}, {"SA", 24}, {"SC", 31}, {"SE", 24}, {"SI", 19}, {"SK", 24}, {"SM", 27}, {"TN", 24},
-    {"TR", 26}, {"UA", 29},
+    {"AD", 24, "8n12c"}, {"AE", 23, "19n"},    {"AL", 28, "8n16c"},  {"AT", 20, "16n"},
+    {"AZ", 28, "4a20c"}, {"BA", 20, "16n"},    {"BE", 16, "12n"},    {"BG", 22, "4a6n8c"},
+    {"BH", 22, "4a14c"}, {"BI", 27, ""},       {"BR", 29, "23n1a1c"}, {"BY", 28, ""},
+    {"CH", 21, "5n12c"}, {"CR", 22, "18n"},    {"CY", 28, "8n16c"},  {"CZ", 24, "20n"},
+    {"DE", 22, "18n"},   {"DJ", 27, ""},       {"DK", 18, "14n"},    {"DO", 28, "4c20n"},
+    {"EE", 20, "16n"},   {"EG", 29, ""},       {"ES", 24, "20n"},    {"FI", 18, "14n"},
+    {"FO", 18, "14n"},   {"FR", 27, "10n11c2n"}, {"GB", 22, "4a14n"}, {"GE", 22, "2a16n"},
+    {"GI", 23, "4a15c"}, {"GL", 18, "14n"},    {"GR", 27, "7n16c"},  {"GT", 28, "24c"},
+    {"HR", 21, "17n"},   {"HU", 28, "24n"},    {"IE", 22, "4a14n"},  {"IL", 23, "19n"},
+    {"IQ", 23, ""},      {"IS", 26, "22n"},    {"IT", 27, "1a10n12c"}, {"JO", 30, "4a4n18c"},
+    {"KW", 30, "4a22c"}, {"KZ", 20, "3n13c"},  {"LB", 28, "4n20c"},  {"LC", 32, ""},
+    {"LI", 21, "5n12c"}, {"LT", 20, "16n"},    {"LU", 20, "3n13c"},  {"LV", 21, "4a13c"},
+    {"LY", 25, ""},      {"MC", 27, "10n11c2n"}, {"MD", 24, "20c"},  {"ME", 22, "18n"},
+    {"MK", 19, "3n10c2n"}, {"MR", 27, "23n"},  {"MT", 31, "4a5n18c"}, {"MU", 30, "4a19n3a"},
+    {"NL", 18, "4a10n"}, {"NO", 15, "11n"},    {"PK", 24, "4a16c"},  {"PL", 28, "24n"},
+    {"PS", 29, "4a21c"}, {"PT", 25, "21n"},    {"QA", 29, "4a21c"},  {"RO", 24, "4a16c"},
+    {"RS", 22, "18n"},   {"SA", 24, "2n18c"},  {"SC", 31, ""},       {"SE", 24, "20n"},
+    {"SI", 19, "15n"},   {"SK", 24, "20n"},    {"SM", 27, "1a10n12c"}, {"TN", 24, "20n"},
+    {"TR", 26, "6n16c"}, {"UA", 29, "6n19c"},
 }};
 
-int lengthFor(char first, char second) {
+const IbanCountry* countryOf(char first, char second) {
     const auto known = std::find_if(kCountries.begin(), kCountries.end(), [&](const IbanCountry& c) {
         return c.code[0] == first && c.code[1] == second;
     });
-    return known == kCountries.end() ? 0 : known->length;
+    return known == kCountries.end() ? nullptr : &*known;
+}
+
+int lengthFor(char first, char second) {
+    const IbanCountry* country = countryOf(first, second);
+    return country ? country->length : 0;
+}
+
+// A country's account format spelt out, one of 'n', 'a', 'c' per character.
+std::string kindsOf(const IbanCountry& country) {
+    std::string kinds;
+    int count = 0;
+    for (const char* c = country.account; *c; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            count = count * 10 + (*c - '0');
+            continue;
+        }
+        kinds.append(std::size_t(count), *c);
+        count = 0;
+    }
+    return kinds;
 }
 
 bool isAlphanumeric(char c) {
@@ -104,13 +138,84 @@ TextSpan garbledIbanAt(std::string_view line, std::size_t begin, const std::stri
     return {begin, taken < wholeLength ? endOfGroups(line, end) : end};
 }
 
-// An IBAN starting at `begin`, or an empty span.
-TextSpan ibanAt(std::string_view line, std::size_t begin) {
-    // Up to 34 letters and digits and a few the reader added, in groups of
-    // four split by single spaces or in one run, as IBANs are written; the
-    // reader makes some groups three or five long, losing a letter or
-    // taking a stroke for one.
-    constexpr std::size_t kMostRead = 36;
+// Up to 34 letters and digits and a few the reader added.
+constexpr std::size_t kMostRead = 36;
+
+// Whether `read`, a country's code, check digits and as many characters as
+// that country's IBANs have, passes the mod-97 check once the reader's
+// look-alikes are read as what the country's format needs there: letters
+// in the country's code, digits in the check digits, and in the account
+// the digit or the capital the format fixes. Where the format allows
+// either, the characters count as read and, with `alternatives`, with any
+// one look-alike read as the other ("OISI" as "OI5I"): every number tried
+// is a chance in 97 for other text to pass, so few are. In a country whose
+// format isn't kept here, the look-alikes are read as digits in the check
+// digits alone or, with `alternatives`, in the whole account too.
+bool passesMapped(std::string_view read, bool alternatives) {
+    const char first = letterLookingLike(upper(read[0]));
+    const char second = letterLookingLike(upper(read[1]));
+    const IbanCountry* country = first && second ? countryOf(first, second) : nullptr;
+    if (!country || read.size() != std::size_t(country->length)) return false;
+    std::string iban{first, second, digitLookingLike(read[2]), digitLookingLike(read[3])};
+    if (!iban[2] || !iban[3]) return false;
+    const std::string kinds = kindsOf(*country);
+    if (kinds.empty()) {
+        std::string asDigits = iban;
+        for (std::size_t i = 4; i < read.size(); ++i) {
+            iban += upper(read[i]);
+            asDigits += digitLookingLike(read[i]) ? digitLookingLike(read[i]) : upper(read[i]);
+        }
+        return passesCheck(iban) || (alternatives && passesCheck(asDigits));
+    }
+    std::vector<std::pair<std::size_t, char>> others;  // where either may stand, and the other
+    for (std::size_t i = 4; i < read.size(); ++i) {
+        const char c = read[i];
+        const char digit = digitLookingLike(c);
+        const char letter = c >= 'a' && c <= 'z' ? upper(c) : letterLookingLike(c);
+        const char kind = kinds[i - 4];
+        const char taken = kind == 'n' ? digit : kind == 'a' ? letter : c == '|' ? '1' : upper(c);
+        if (!taken) return false;
+        if (kind == 'c') {
+            const char other = taken >= '0' && taken <= '9' ? letterLookingLike(taken) : digit;
+            if (other && other != taken) others.emplace_back(iban.size(), other);
+        }
+        iban += taken;
+    }
+    if (passesCheck(iban)) return true;
+    if (!alternatives) return false;
+    for (const auto& [i, other] : others) {
+        std::string tried = iban;
+        tried[i] = other;
+        if (passesCheck(tried)) return true;
+    }
+    return false;
+}
+
+// `read`, one character too many for an IBAN of `length` (a stroke or a
+// letter's half read as a character of its own: "DEO05" for "DE05"),
+// passes the check as passesMapped has it without one of its characters.
+bool passesWithOneLess(std::string_view read, std::size_t length) {
+    for (std::size_t drop = 2; drop <= length; ++drop) {
+        std::string without(read.substr(0, length + 1));
+        without.erase(drop, 1);
+        if (passesMapped(without, false)) return true;
+    }
+    return false;
+}
+
+// Whether an account is a third digits or more (Italy's and France's may
+// hold letters); a sentence that starts with a country's letters is not.
+bool accountLike(std::string_view read, std::size_t length) {
+    std::size_t digitLike = 0;
+    for (std::size_t i = 2; i < length; ++i) digitLike += digitLookingLike(read[i]) != 0;
+    return digitLookingLike(read[2]) && digitLookingLike(read[3]) && 3 * digitLike >= length;
+}
+
+// An IBAN starting at `begin` in groups of four split by single spaces or
+// in one run, as IBANs are written, or an empty span. The reader makes
+// some groups three or five long, losing a letter or taking a stroke for
+// one.
+TextSpan groupedIbanAt(std::string_view line, std::size_t begin) {
     std::string read;
     std::vector<std::size_t> at;
     std::vector<std::size_t> ends;  // characters read at the end of each group
@@ -121,7 +226,7 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
             continue;
         }
         const std::size_t group = read.size() - (ends.empty() ? 0 : ends.back());
-        const bool grouped = ends.empty() ? group == 4 : group >= 3 && group <= 5;
+        const bool grouped = ends.empty() ? group == 4 || group == 5 : group >= 3 && group <= 5;
         if (line[i] != ' ' || !grouped || i + 1 == line.size() || !isAlphanumeric(line[i + 1]))
             break;
         ends.push_back(read.size());
@@ -134,50 +239,27 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
     for (std::size_t g = 0; g + 1 < ends.size(); ++g)
         regular = regular && ends[g] - (g ? ends[g - 1] : 0) == 4;
     const std::size_t wholeLength = std::size_t(lengthFor(upper(read[0]), upper(read[1])));
-    for (bool mapCountry : {false, true}) {
-        if (read.size() < 15) break;
-        const char first = mapCountry ? letterLookingLike(upper(read[0])) : upper(read[0]);
-        const char second = mapCountry ? letterLookingLike(upper(read[1])) : upper(read[1]);
-        const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
-        if (length == 0 || read.size() < length) continue;
-        // An account is a third digits or more (Italy's and France's may
-        // hold letters); a sentence that starts with a country's letters is
-        // not.
-        std::size_t digitLike = 0;
-        for (std::size_t i = 2; i < length; ++i) digitLike += digitLookingLike(read[i]) != 0;
-        if (!digitLookingLike(read[2]) || !digitLookingLike(read[3]) || 3 * digitLike < length)
-            continue;
+    const char first = letterLookingLike(upper(read[0]));
+    const char second = letterLookingLike(upper(read[1]));
+    const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
+    if (read.size() >= 15 && length && read.size() >= length && accountLike(read, length)) {
         const std::size_t end = at[length - 1] + 1;
-        std::string asRead{first, second};
-        std::string asDigits{first, second};
-        for (std::size_t i = 2; i < length; ++i) {
-            asRead += upper(read[i]);
-            asDigits += digitLookingLike(read[i]) ? digitLookingLike(read[i]) : upper(read[i]);
-        }
         // Read as it is, and ending where a group does: an IBAN, even where
         // a digit was misread into another. Anything mapped must pass the
-        // check, with the look-alikes read as digits in the check digits
-        // alone or in the account too, as most countries' accounts are all
-        // digits.
+        // check.
         const bool wholeGroup = end == line.size() || !isAlphanumeric(line[end]);
         const bool digitsAsRead = read[2] >= '0' && read[2] <= '9' && read[3] >= '0' && read[3] <= '9';
-        std::string checkDigits = asRead;
-        checkDigits[2] = asDigits[2];
-        checkDigits[3] = asDigits[3];
-        if ((!mapCountry && digitsAsRead && wholeGroup) || passesCheck(asRead) ||
-            passesCheck(checkDigits) || passesCheck(asDigits))
+        if ((wholeLength && digitsAsRead && wholeGroup) ||
+            passesMapped(std::string_view(read).substr(0, length), true))
             return {begin, end};
-        // One letter too many, where the reader saw a stroke as a letter
-        // ("TXx8" for "TX8"): the number that passes the check without it.
-        if (!mapCountry && digitsAsRead && read.size() > length) {
+        // One character too many, where the reader saw a stroke as a
+        // letter ("TXx8" for "TX8"): the number that passes the check
+        // without it.
+        if (read.size() > length) {
             const std::size_t longer = at[length] + 1;
-            if (longer == line.size() || !isAlphanumeric(line[longer]))
-                for (std::size_t drop = 4; drop <= length; ++drop) {
-                    std::string without{first, second};
-                    for (std::size_t i = 2; i <= length; ++i)
-                        if (i != drop) without += upper(read[i]);
-                    if (passesCheck(without)) return {begin, longer};
-                }
+            if ((longer == line.size() || !isAlphanumeric(line[longer])) &&
+                passesWithOneLess(read, length))
+                return {begin, longer};
         }
     }
     // Read short or in odd groups, it can't be checked: it is one where it
@@ -185,6 +267,43 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
     if (read.size() < wholeLength || !regular)
         return garbledIbanAt(line, begin, read, at, ends, wholeLength);
     return {};
+}
+
+// An IBAN written in one run that the reader read in words of its own
+// making ("GB9IORMY V486398 18599174"): the words from `begin` on whose
+// characters make the country's length, or one more, and pass the check as
+// passesMapped has it. Or an empty span.
+TextSpan ibanInWordsAt(std::string_view line, std::size_t begin) {
+    std::string read;
+    std::vector<std::size_t> at;
+    for (std::size_t i = begin; i < line.size() && read.size() < kMostRead; ++i) {
+        if (isAlphanumeric(line[i])) {
+            read += line[i];
+            at.push_back(i);
+        } else if (line[i] != ' ' || i + 1 == line.size() || !isAlphanumeric(line[i + 1])) {
+            break;
+        }
+    }
+    if (read.size() < 15) return {};
+    const char first = letterLookingLike(upper(read[0]));
+    const char second = letterLookingLike(upper(read[1]));
+    const std::size_t length = std::size_t(first && second ? lengthFor(first, second) : 0);
+    if (!length || read.size() < length || !accountLike(read, length)) return {};
+    auto wordEndsAfter = [&](std::size_t count) {
+        const std::size_t next = at[count - 1] + 1;
+        return next == line.size() || !isAlphanumeric(line[next]);
+    };
+    if (wordEndsAfter(length) && passesMapped(std::string_view(read).substr(0, length), true))
+        return {begin, at[length - 1] + 1};
+    if (read.size() > length && wordEndsAfter(length + 1) && passesWithOneLess(read, length))
+        return {begin, at[length] + 1};
+    return {};
+}
+
+// An IBAN starting at `begin`, or an empty span.
+TextSpan ibanAt(std::string_view line, std::size_t begin) {
+    const TextSpan grouped = groupedIbanAt(line, begin);
+    return grouped.end > grouped.begin ? grouped : ibanInWordsAt(line, begin);
 }
 
 }  // namespace
