@@ -58,6 +58,21 @@ std::string withLookAlikeDigits(std::string_view line) {
     return mapped;
 }
 
+std::string withTrunkZeroes(std::string_view line) {
+    std::string mapped(line);
+    for (std::size_t open = line.find('('); open != std::string_view::npos;
+         open = line.find('(', open + 1)) {
+        std::size_t close = open + 1;
+        while (close < line.size() && line[close] >= '0' && line[close] <= '9') ++close;
+        const std::size_t digits = close - open - 1;
+        const char first = open + 1 < line.size() ? line[open + 1] : 0;
+        if (close < line.size() && line[close] == ')' && digits >= 2 && digits <= 5 &&
+            (first == '6' || first == '8' || first == '9'))
+            mapped[open + 1] = '0';
+    }
+    return mapped;
+}
+
 AddressText asAddressText(std::string_view line) {
     AddressText address;
     for (std::size_t i = 0; i < line.size(); ++i) {

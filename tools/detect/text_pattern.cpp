@@ -195,9 +195,13 @@ std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
                      });
     }
     if (compiled_->phone) {
-        // Also with look-alike letters read as digits in numbers: a phone
-        // number with one digit read as a letter is still someone's number.
-        for (const std::string& text : {std::string(line), withLookAlikeDigits(line)})
+        // Also with look-alike letters read as digits in numbers, and an
+        // area code's zero its reader lost restored: a phone number with
+        // one digit misread is still someone's number, where it is then
+        // one by its country's plan.
+        const std::string digits = withLookAlikeDigits(line);
+        const std::string zeroes = withTrunkZeroes(digits);
+        for (const std::string& text : {std::string(line), digits, zeroes})
             for (const TextSpan& span : phoneNumbersIn(text, region_)) spans.push_back(span);
     }
     if (compiled_->iban)

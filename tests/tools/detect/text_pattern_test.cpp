@@ -91,6 +91,8 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"read with a dot and a space", "DE", "Tel. 0761.123 4567", "0761.123 4567"},
         {"read with letters for digits", "DE", "mobil O151 2345678l", "O151 2345678l"},
         {"read with an @ for a zero", "DE", "fax: \"(@221) 308 99 80\"", "(@221) 308 99 80"},
+        {"an area code's zero read as a six", "DE", "phone: \"(6761) 956 26 11\"", "(6761) 956 26 11"},
+        {"an area code's zero read as an eight, in the plan only so", "DE", "Fax (8761) 956 26 11, (6555) 12", "(8761) 956 26 11"},
         {"international, in a range newer than the plan", "", "Mobile +31 6 78949819", "+31 6 78949819"},
         {"international, too short for its country", "", "Room +49 12, +1 555", ""},
         {"parentheses", "US", "Tel (415) 478-6243.", "(415) 478-6243"},
