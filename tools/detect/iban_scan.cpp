@@ -76,6 +76,10 @@ bool isAlphanumeric(char c) {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
+// The digit a character of an IBAN that must be one was read for: a
+// look-alike, or an 'A' for the 4 whose closed top small text fills.
+char ibanDigit(char c) { return c == 'A' ? '4' : digitLookingLike(c); }
+
 // The mod-97 check of ISO 13616 on an IBAN of capitals and digits.
 bool passesCheck(const std::string& iban) {
     int rest = 0;
@@ -156,7 +160,7 @@ bool passesMapped(std::string_view read, bool alternatives) {
     const char second = letterLookingLike(upper(read[1]));
     const IbanCountry* country = first && second ? countryOf(first, second) : nullptr;
     if (!country || read.size() != std::size_t(country->length)) return false;
-    std::string iban{first, second, digitLookingLike(read[2]), digitLookingLike(read[3])};
+    std::string iban{first, second, ibanDigit(read[2]), ibanDigit(read[3])};
     if (!iban[2] || !iban[3]) return false;
     const std::string kinds = kindsOf(*country);
     if (kinds.empty()) {
@@ -170,7 +174,7 @@ bool passesMapped(std::string_view read, bool alternatives) {
     std::vector<std::pair<std::size_t, char>> others;  // where either may stand, and the other
     for (std::size_t i = 4; i < read.size(); ++i) {
         const char c = read[i];
-        const char digit = digitLookingLike(c);
+        const char digit = kinds[i - 4] == 'n' ? ibanDigit(c) : digitLookingLike(c);
         const char letter = c >= 'a' && c <= 'z' ? upper(c) : letterLookingLike(c);
         const char kind = kinds[i - 4];
         const char taken = kind == 'n' ? digit : kind == 'a' ? letter : c == '|' ? '1' : upper(c);
@@ -208,7 +212,7 @@ bool passesWithOneLess(std::string_view read, std::size_t length) {
 bool accountLike(std::string_view read, std::size_t length) {
     std::size_t digitLike = 0;
     for (std::size_t i = 2; i < length; ++i) digitLike += digitLookingLike(read[i]) != 0;
-    return digitLookingLike(read[2]) && digitLookingLike(read[3]) && 3 * digitLike >= length;
+    return ibanDigit(read[2]) && ibanDigit(read[3]) && 3 * digitLike >= length;
 }
 
 // An IBAN starting at `begin` in groups of four split by single spaces or
@@ -263,9 +267,11 @@ TextSpan groupedIbanAt(std::string_view line, std::size_t begin) {
         }
     }
     // Read short or in odd groups, it can't be checked: it is one where it
-    // starts as IBANs do.
-    if (read.size() < wholeLength || !regular)
-        return garbledIbanAt(line, begin, read, at, ends, wholeLength);
+    // starts as IBANs do, its country's second letter read as one ("1T04",
+    // not "E657").
+    const std::size_t started = upper(read[1]) >= 'A' && upper(read[1]) <= 'Z' ? length : 0;
+    if (read.size() < started || !regular)
+        return garbledIbanAt(line, begin, read, at, ends, started);
     return {};
 }
 
@@ -306,10 +312,26 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
     return grouped.end > grouped.begin ? grouped : ibanInWordsAt(line, begin);
 }
 
-}  // namespace
+// `line` with the marks the reader makes of an IBAN's letters read as
+// those: ']' and ')' after a letter or digit as a J ("VCY]"), '$' before
+// one as an S, '@' between two as a zero ("BE@9"). Byte for byte, so that
+// spans found in it are spans of `line`.
+std::string withLettersForMarks(std::string_view line) {
+    std::string mapped(line);
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool after = i > 0 && isAlphanumeric(line[i - 1]);
+        const bool before = i + 1 < line.size() && isAlphanumeric(line[i + 1]);
+        if ((line[i] == ']' || line[i] == ')') && after)
+            mapped[i] = 'J';
+        else if (line[i] == '$' && before)
+            mapped[i] = 'S';
+        else if (line[i] == '@' && after && before)
+            mapped[i] = '0';
+    }
+    return mapped;
+}
 
-std::vector<TextSpan> ibansIn(std::string_view line) {
-    std::vector<TextSpan> spans;
+void addIbansIn(std::string_view line, std::vector<TextSpan>& spans) {
     for (std::size_t begin = 0; begin < line.size();) {
         if (!isAlphanumeric(line[begin]) || (begin > 0 && isAlphanumeric(line[begin - 1]))) {
             ++begin;
@@ -322,6 +344,18 @@ std::vector<TextSpan> ibansIn(std::string_view line) {
         } else {
             ++begin;
         }
+    }
+}
+
+}  // namespace
+
+std::vector<TextSpan> ibansIn(std::string_view line) {
+    std::vector<TextSpan> spans;
+    addIbansIn(line, spans);
+    if (const std::string mapped = withLettersForMarks(line); mapped != line) {
+        addIbansIn(mapped, spans);
+        std::sort(spans.begin(), spans.end(),
+                  [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });
     }
     return spans;
 }

@@ -15,8 +15,8 @@ namespace tessary {
 // that the mapping can't make IBANs of other text. Look-alikes are mapped
 // where the country's format needs a digit or a letter (a digit one for
 // the letter I in the country, the letter O for a zero in the check digits
-// or in an account of digits), and where it allows either, the one
-// alternative at a time. So checked, a number may also be read with one
+// or in an account of digits, an A for a 4 there, a ']' for a J, a '$'
+// for an S), and where it allows either, the one alternative at a time. So checked, a number may also be read with one
 // character too many, or in words the reader made of a number written in
 // one run. The start of one whose rest the reader garbled (a country,
 // check digits and three groups or more, mostly digits) counts too. Each
