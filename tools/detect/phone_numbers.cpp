@@ -37,6 +37,19 @@ std::vector<std::string> digitGroupsOf(std::string_view text) {
     return groups;
 }
 
+// Whether `read` is `written`'s groups, some of them run together where
+// the reader lost the space between them ("06 93 02 2957" for "06 93 02
+// 29 57").
+bool groupedAs(const std::vector<std::string>& read, const std::vector<std::string>& written) {
+    std::size_t next = 0;
+    for (const std::string& group : read) {
+        std::string joined;
+        while (next < written.size() && joined.size() < group.size()) joined += written[next++];
+        if (joined != group) return false;
+    }
+    return next == written.size();
+}
+
 }  // namespace
 
 // Some dates are valid numbers by a country's plan (14.03.2024 in Germany:
@@ -90,6 +103,7 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
     // 72" like the mainland's) is still a phone number where it is written
     // in the groups the country writes its numbers in, three or more: dates,
     // invoice numbers and amounts are grouped like no country's numbers.
+    // The reader may run two of the groups together.
     // Only numbers written with the country's trunk prefix: "(555) 123-4567"
     // is grouped as in the United States, but in no area there.
     std::string trunk;
@@ -104,8 +118,9 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
         std::string written;
         util.Format(match.number(), PhoneNumberUtil::NATIONAL, &written);
         const std::vector<std::string> groups = digitGroupsOf(match.raw_string());
+        const std::vector<std::string> writtenGroups = digitGroupsOf(written);
         if (groups.size() >= 3 && groups.front().starts_with(trunk) &&
-            groups == digitGroupsOf(written))
+            groups.front() == writtenGroups.front() && groupedAs(groups, writtenGroups))
             spans.push_back(span);
     }
     // A number written with its country code is a phone number even where
