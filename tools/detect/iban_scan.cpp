@@ -313,9 +313,9 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
 }
 
 // `line` with the marks the reader makes of an IBAN's letters read as
-// those: ']' and ')' after a letter or digit as a J ("VCY]"), '$' before
-// one as an S, '@' between two as a zero ("BE@9"). Byte for byte, so that
-// spans found in it are spans of `line`.
+// those: ']' and ')' after a letter or digit as a J ("VCY]"), '$' and '£'
+// before one as an S and an E, '@' between two as a zero ("BE@9"). Byte
+// for byte, so that spans found in it are spans of `line`.
 std::string withLettersForMarks(std::string_view line) {
     std::string mapped(line);
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -327,6 +327,10 @@ std::string withLettersForMarks(std::string_view line) {
             mapped[i] = 'S';
         else if (line[i] == '@' && after && before)
             mapped[i] = '0';
+        else if (line[i] == '\xC2' && i + 2 < line.size() && line[i + 1] == '\xA3' &&
+                 isAlphanumeric(line[i + 2]))
+            mapped.replace(i, 2, " E");
+
     }
     return mapped;
 }
@@ -353,7 +357,12 @@ std::vector<TextSpan> ibansIn(std::string_view line) {
     std::vector<TextSpan> spans;
     addIbansIn(line, spans);
     if (const std::string mapped = withLettersForMarks(line); mapped != line) {
+        const std::size_t before = spans.size();
         addIbansIn(mapped, spans);
+        // A span starts with the whole of a mark of two bytes.
+        for (std::size_t i = before; i < spans.size(); ++i)
+            if (spans[i].begin > 0 && mapped[spans[i].begin - 1] != line[spans[i].begin - 1])
+                --spans[i].begin;
         std::sort(spans.begin(), spans.end(),
                   [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });
     }

@@ -67,6 +67,7 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"a run read in words of the reader's making", "iban", "Konto: GB9IORMY V486398 18599174 EUR", "GB9IORMY V486398 18599174"},
         {"words of the reader's making that fail the check", "iban", "Konto: GB9IORMY V486398 18599175 EUR", ""},
         {"marks read for letters", "iban", "IBAN IT51 B865 4471 0205S VCY] TZPB IFQ; IT31 $331 4711 000H F2E7 TOGM F9Y; BE@9 8812 7612 0738 (a)", "IT51 B865 4471 0205S VCY] TZPB IFQ|IT31 $331 4711 000H F2E7 TOGM F9Y|BE@9 8812 7612 0738"},
+        {"a pound sign for an E", "iban", "IBAN \u00a3S4599228568621789188295 ok", "\u00a3S4599228568621789188295"},
         {"a four read as A", "iban", "NLA7 VZOQF 2669 2112 20", "NLA7 VZOQF 2669 2112 20"},
         {"read short, its country with a one for I", "iban", "1T04 E657 9968 239A BFTM E9RO N", "1T04 E657 9968 239A BFTM E9RO N"},
         {"groups of words are no iban", "iban", "FR19 1993 8943 Bank Card 12 Nov 2024", ""},
