@@ -353,6 +353,24 @@ void addIbansIn(std::string_view line, std::vector<TextSpan>& spans) {
 
 }  // namespace
 
+std::vector<TextSpan> checkedIbansIn(std::string_view line) {
+    const std::string mapped = withLettersForMarks(line);
+    std::vector<TextSpan> checked;
+    for (const TextSpan& span : ibansIn(line)) {
+        std::string read;
+        for (std::size_t i = span.begin; i < span.end; ++i)
+            if (isAlphanumeric(mapped[i])) read += mapped[i];
+        const std::size_t length =
+            read.size() < 2 ? 0
+                            : std::size_t(lengthFor(letterLookingLike(upper(read[0])),
+                                                    letterLookingLike(upper(read[1]))));
+        if (length && ((read.size() == length && passesMapped(read, true)) ||
+                       (read.size() == length + 1 && passesWithOneLess(read, length))))
+            checked.push_back(span);
+    }
+    return checked;
+}
+
 std::vector<TextSpan> ibansIn(std::string_view line) {
     std::vector<TextSpan> spans;
     addIbansIn(line, spans);

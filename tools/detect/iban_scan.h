@@ -23,4 +23,8 @@ namespace tessary {
 // span covers the whole number as read, country included.
 std::vector<TextSpan> ibansIn(std::string_view line);
 
+// Those of ibansIn(line) that pass the mod-97 check, as read or mapped:
+// not one read short, nor one read as it is without the check.
+std::vector<TextSpan> checkedIbansIn(std::string_view line);
+
 }  // namespace tessary

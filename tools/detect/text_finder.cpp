@@ -20,6 +20,7 @@
 
 #include "tools/detect/background_search.h"
 #include "tools/detect/gray_plane.h"
+#include "tools/detect/iban_scan.h"
 #include "tools/detect/look_alikes.h"
 #include "tools/detect/phone_numbers.h"
 #include "tools/detect/text_contrast.h"
@@ -861,11 +862,30 @@ bool goesOnInRow(const LineBounds& left, const LineBounds& right) {
     return 2 * shared > height && gap >= -height && gap <= 3 * height;
 }
 
-// The addresses that a row read in pieces splits between `left` and
-// `right`, or that lie in one and have words of the other glued to them,
-// each as one box over both pieces and what lies between them. Numbers
-// split so only where the pieces lie closer than a space, one table cell
-// read in two: cells side by side would make one of a date and an amount.
+// Whether `word` may be the start of an address's name that the reader
+// read apart from the rest: letters and digits with a mark that names
+// have inside ('.', '_', '+', '-'), and no label's colon but as the last
+// of them, which may be a letter misread ("noah_w:"). "From:" is none.
+bool startOfName(const std::string& word) {
+    if (word.size() < 3) return false;
+    bool marked = false;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i];
+        const bool mark = c == '.' || c == '_' || c == '+' || c == '-';
+        if (!(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') &&
+            !mark && !(c == ':' && i + 1 == word.size()))
+            return false;
+        marked = marked || (mark && i > 0 && i + 1 < word.size());
+    }
+    return marked;
+}
+
+// The addresses and IBANs that a row read in pieces splits between `left`
+// and `right`, or that lie in one and have words of the other glued to
+// them, each as one box over both pieces and what lies between them. Other
+// numbers split so only where the pieces lie closer than a space, one
+// table cell read in two: cells side by side would make one of a date and
+// an amount.
 void matchAlongRow(const Line& left, const Line& right, const TextPattern& pattern,
                    const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
     const LineBounds a = boundsOf(left), b = boundsOf(right);
@@ -873,12 +893,26 @@ void matchAlongRow(const Line& left, const Line& right, const TextPattern& patte
     Line row = left;
     row.insert(row.end(), right.begin(), right.end());
     const LineText joined = textOf(row);
+    // An IBAN too, where its check tells it from cells beside each other.
+    const auto& presets = pattern.presets();
+    const std::vector<TextSpan> ibans =
+        std::find(presets.begin(), presets.end(), TextPreset::Iban) != presets.end()
+            ? checkedIbansIn(joined.text)
+            : std::vector<TextSpan>{};
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
         const std::string_view text(joined.text.data() + span.begin, span.end - span.begin);
-        if (!oneCell && text.find('@') == std::string_view::npos) continue;
+        const bool iban = std::any_of(ibans.begin(), ibans.end(), [&](const TextSpan& i) {
+            return i.begin < span.end && span.begin < i.end;
+        });
+        if (!oneCell && text.find('@') == std::string_view::npos && !iban) continue;
         const auto touched = wordsTouched(row, joined, span.begin, span.end);
-        const auto [first, last] = withGluedWords(
+        auto [first, last] = withGluedWords(
             row, withNameSplitOff(row, joined, span, touched.first), touched.second);
+        // An address that starts `right` whose name began at the end of
+        // `left`, letters lost between them ("noah_w:" "sh70@example.fr").
+        if (first == left.size() && text.find('@') != std::string_view::npos &&
+            startOfName(left.back().text))
+            first = left.size() - 1;
         if (first >= left.size() || last < left.size()) continue;
         boxes.push_back(boxOf(row, first, last, std::string(text), plane, picture));
     }
