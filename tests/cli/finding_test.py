@@ -142,13 +142,16 @@ MISREAD_ROWS = [
     (0, 11, (255, 255, 255), (29, 29, 31), "IBAN {NL22 CRGM 1372 7584 74} ref [2024-0457]"),
     (2, 12, (52, 199, 89), (255, 255, 255), "write {lena_lindqvist10@mail.example.de} ok?"),
     (1, 12, (16, 16, 16), (224, 224, 224), "iban: {IT65 P736 3372 068Z P6T8 U4PM 315}"),
+    (3, 13, (255, 255, 255), (29, 29, 31), "IBAN {IT31 S331 4711 000H F2E7 TOGM F9Y} thanks"),
+    (1, 11, (255, 255, 255), (29, 29, 31), "iban: {IT05 U606 8874 907G OI5I 7FE4 UH8}"),
 ]
 
 
 def test_text_read_wrong_at_first(cli, scratch):
     """Addresses, numbers and IBANs the reader misreads on its first
     reading (white on a green bubble, an IBAN in monospaced type with
-    letters in its account, a French mobile number of an overseas
+    letters in its account or its check digits read as letters, one with a
+    dollar sign for an S, a French mobile number of an overseas
     department) are covered whole, and the look-alikes beside them left."""
     if not all(os.path.exists(font) for font in FONTS):
         return
