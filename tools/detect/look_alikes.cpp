@@ -60,15 +60,23 @@ std::string withLookAlikeDigits(std::string_view line) {
 
 std::string withTrunkZeroes(std::string_view line) {
     std::string mapped(line);
-    for (std::size_t open = line.find('('); open != std::string_view::npos;
-         open = line.find('(', open + 1)) {
-        std::size_t close = open + 1;
-        while (close < line.size() && line[close] >= '0' && line[close] <= '9') ++close;
-        const std::size_t digits = close - open - 1;
-        const char first = open + 1 < line.size() ? line[open + 1] : 0;
-        if (close < line.size() && line[close] == ')' && digits >= 2 && digits <= 5 &&
-            (first == '6' || first == '8' || first == '9'))
-            mapped[open + 1] = '0';
+    for (std::size_t at = 0; at + 1 < line.size(); ++at) {
+        // Opened by '(' and closed by ')', or after a quote: '"', '\'', or
+        // the last byte of a typographic one (U+2018, U+201C, U+201E).
+        const unsigned char mark = static_cast<unsigned char>(line[at]);
+        const bool typographic = at >= 2 && line[at - 2] == '\xE2' && line[at - 1] == '\x80' &&
+                                 (mark == 0x98 || mark == 0x9C || mark == 0x9E);
+        const bool opened = mark == '(';
+        if (!opened && mark != '"' && mark != '\'' && !typographic) continue;
+        std::size_t end = at + 1;
+        while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
+        const std::size_t digits = end - at - 1;
+        const char first = line[at + 1];
+        const bool closed = opened ? end < line.size() && line[end] == ')'
+                                   : end < line.size() && (line[end] == ' ' || line[end] == '/' ||
+                                                           line[end] == '-');
+        if (closed && digits >= 2 && digits <= 5 && (first == '6' || first == '8' || first == '9'))
+            mapped[at + 1] = '0';
     }
     return mapped;
 }

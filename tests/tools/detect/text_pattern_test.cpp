@@ -97,6 +97,7 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"read with an @ for a zero", "DE", "fax: \"(@221) 308 99 80\"", "(@221) 308 99 80"},
         {"an area code's zero read as a six", "DE", "phone: \"(6761) 956 26 11\"", "(6761) 956 26 11"},
         {"an area code's zero read as an eight, in the plan only so", "DE", "Fax (8761) 956 26 11, (6555) 12", "(8761) 956 26 11"},
+        {"a trunk zero after a quote read as a nine", "DE", "mobile: \"9151 74631913\", \u201c9152 77078157\u201d, 9151 74631913", "9151 74631913|9152 77078157"},
         {"international, in a range newer than the plan", "", "Mobile +31 6 78949819", "+31 6 78949819"},
         {"international, too short for its country", "", "Room +49 12, +1 555", ""},
         {"parentheses", "US", "Tel (415) 478-6243.", "(415) 478-6243"},
