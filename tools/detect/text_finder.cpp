@@ -880,12 +880,12 @@ bool startOfName(const std::string& word) {
     return marked;
 }
 
-// The addresses and IBANs that a row read in pieces splits between `left`
-// and `right`, or that lie in one and have words of the other glued to
-// them, each as one box over both pieces and what lies between them. Other
-// numbers split so only where the pieces lie closer than a space, one
-// table cell read in two: cells side by side would make one of a date and
-// an amount.
+// The addresses, IBANs and international numbers that a row read in
+// pieces splits between `left` and `right`, or that lie in one and have
+// words of the other glued to them, each as one box over both pieces and
+// what lies between them. Other numbers split so only where the pieces lie
+// closer than a space, one table cell read in two: cells side by side
+// would make one of a date and an amount.
 void matchAlongRow(const Line& left, const Line& right, const TextPattern& pattern,
                    const GrayPlane& plane, const Image& picture, std::vector<FoundBox>& boxes) {
     const LineBounds a = boundsOf(left), b = boundsOf(right);
@@ -899,12 +899,22 @@ void matchAlongRow(const Line& left, const Line& right, const TextPattern& patte
         std::find(presets.begin(), presets.end(), TextPreset::Iban) != presets.end()
             ? checkedIbansIn(joined.text)
             : std::vector<TextSpan>{};
+    const std::size_t cut = textOf(left).text.size();
+    const std::vector<TextSpan> inLeft = pattern.matchesIn(textOf(left).text);
     for (const TextSpan& span : pattern.matchesIn(joined.text)) {
         const std::string_view text(joined.text.data() + span.begin, span.end - span.begin);
         const bool iban = std::any_of(ibans.begin(), ibans.end(), [&](const TextSpan& i) {
             return i.begin < span.end && span.begin < i.end;
         });
-        if (!oneCell && text.find('@') == std::string_view::npos && !iban) continue;
+        // And a number with its country code that only the rest of the row
+        // makes whole ("+41 31 236" "49 65"): no date or amount starts with
+        // '+', and one whole in `left` keeps to it.
+        const bool international =
+            text.front() == '+' && span.begin < cut &&
+            std::none_of(inLeft.begin(), inLeft.end(),
+                         [&](const TextSpan& l) { return l.begin == span.begin; });
+        if (!oneCell && text.find('@') == std::string_view::npos && !iban && !international)
+            continue;
         const auto touched = wordsTouched(row, joined, span.begin, span.end);
         auto [first, last] = withGluedWords(
             row, withNameSplitOff(row, joined, span, touched.first), touched.second);
