@@ -136,6 +136,32 @@ std::vector<TextSpan> phoneNumbersIn(std::string_view line, const std::string& r
         if (match.number().national_number() < 1'000'000) continue;
         if (!overlapsFound(span)) spans.push_back(span);
     }
+    // One the reader gave a digit too many or too few ("+33 1194186083",
+    // "+33 119 41 80 8&3" for "+33 1 19 41 80 83"): a country's code, then
+    // digits of one more or one fewer than its numbers may have.
+    for (std::size_t plus = line.find('+'); plus != std::string_view::npos;
+         plus = line.find('+', plus + 1)) {
+        std::size_t end = plus + 1;
+        while (end < line.size() && std::string_view("0123456789 -./()").find(line[end]) !=
+                                        std::string_view::npos)
+            ++end;
+        while (end > plus + 1 && !(line[end - 1] >= '0' && line[end - 1] <= '9')) --end;
+        const TextSpan span{plus, end};
+        i18n::phonenumbers::PhoneNumber number;
+        if (end == plus + 1 || overlapsFound(span) ||
+            util.Parse(std::string(line.substr(plus, end - plus)), "ZZ", &number) !=
+                PhoneNumberUtil::NO_PARSING_ERROR)
+            continue;
+        const auto reason = util.IsPossibleNumberWithReason(number);
+        if (reason == PhoneNumberUtil::TOO_LONG || reason == PhoneNumberUtil::INVALID_LENGTH)
+            number.set_national_number(number.national_number() / 10);
+        else if (reason == PhoneNumberUtil::TOO_SHORT)
+            number.set_national_number(number.national_number() * 10);
+        else
+            continue;
+        if (number.national_number() >= 1'000'000 && util.IsPossibleNumber(number))
+            spans.push_back(span);
+    }
     std::sort(spans.begin(), spans.end(),
               [](const TextSpan& a, const TextSpan& b) { return a.begin < b.begin; });
     return spans;
