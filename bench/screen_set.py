@@ -110,9 +110,10 @@ class Data:
                 return f"+41 {lead} {d(3)} {d(2)} {d(2)}"
             return f"0{lead} {d(3)} {d(2)} {d(2)}"
         if region == "NL":
+            mobile = d(8, "12345")  # 06-6 to 06-9 are no one's mobiles
             if international:
-                return r.choice([f"+31 20 {d(3)} {d(4)}", f"+31 6 {d(8)}"])
-            return r.choice([f"020 {d(3)} {d(4)}", f"06-{d(8)}"])
+                return r.choice([f"+31 20 {d(3)} {d(4)}", f"+31 6 {mobile}"])
+            return r.choice([f"020 {d(3)} {d(4)}", f"06-{mobile}"])
         if region == "IT":
             if international:
                 return r.choice([f"+39 06 {d(4)} {d(4)}", f"+39 3{d(2, '23456789')} {d(3)} {d(4)}"])
@@ -122,9 +123,11 @@ class Data:
                 return r.choice([f"+34 91{d(1)} {d(3)} {d(3)}", f"+34 6{d(2)} {d(2)} {d(2)} {d(2)}"])
             return r.choice([f"91{d(1)} {d(3)} {d(3)}", f"6{d(2)} {d(2)} {d(2)} {d(2)}"])
         if region == "AT":
+            vienna = d(7, "23456789")  # no line in Vienna starts with 1
             if international:
-                return r.choice([f"+43 1 {d(7)}", f"+43 664 {d(7)}"])
-            return r.choice([f"01 {d(3)} {d(4)}", f"0664 {d(7)}", f"0664/{d(3)} {d(2)} {d(2)}"])
+                return r.choice([f"+43 1 {vienna}", f"+43 664 {d(7)}"])
+            return r.choice([f"01 {vienna[:3]} {vienna[3:]}", f"0664 {d(7)}",
+                             f"0664/{d(3)} {d(2)} {d(2)}"])
         raise ValueError(region)
 
     def iban(self, country=None, spaced=None):
