@@ -48,9 +48,14 @@ std::string withLookAlikeDigits(std::string_view line) {
         for (; end < line.size() && inWord(line[end]); ++end)
             digits += line[end] >= '0' && line[end] <= '9';
         // A word of three or more that is at least two thirds digits is a
-        // number misread, not a word with a digit in it.
+        // number misread, not a word with a digit in it; so is one of two
+        // with a digit before a group of digits ("@1 693 6097").
         const int length = int(end - begin);
-        if (length >= 3 && 3 * digits >= 2 * length)
+        std::size_t next = end + 1;
+        while (next < line.size() && line[next] >= '0' && line[next] <= '9') ++next;
+        const bool beforeGroup = end < line.size() && line[end] == ' ' && next >= end + 3 &&
+                                 (next == line.size() || !inWord(line[next]));
+        if ((length >= 3 && 3 * digits >= 2 * length) || (length == 2 && digits == 1 && beforeGroup))
             for (std::size_t i = begin; i < end; ++i)
                 if (const char digit = digitLookingLike(line[i])) mapped[i] = digit;
         begin = end;

@@ -98,6 +98,8 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"an area code's zero read as a six", "DE", "phone: \"(6761) 956 26 11\"", "(6761) 956 26 11"},
         {"an area code's zero read as an eight, in the plan only so", "DE", "Fax (8761) 956 26 11, (6555) 12", "(8761) 956 26 11"},
         {"a trunk zero after a quote read as a nine", "DE", "mobile: \"9151 74631913\", \u201c9152 77078157\u201d, 9151 74631913", "9151 74631913|9152 77078157"},
+        {"a short area code read with an @ for a zero", "AT", "fax: \"@1 693 6097\"", "@1 693 6097"},
+        {"a letter and a digit before words", "GB", "Sheffield S1 2AB, B2 Road 300", ""},
         {"international, in a range newer than the plan", "", "Mobile +31 6 78949819", "+31 6 78949819"},
         {"international, too short for its country", "", "Room +49 12, +1 555", ""},
         {"international, read with a digit too many or too few", "",
