@@ -515,6 +515,46 @@ std::vector<std::uint8_t> enlargedForRereading(const std::vector<std::uint8_t>& 
     return out;
 }
 
+// Tones this close to a ground's are that ground, shaded by the letters'
+// edges.
+constexpr int kSameGround = 16;
+
+// `part` of `plane` down to the rows around `middle` that hold the ground
+// of row `middle` (the tone most of it has) over an eighth of their width
+// or more, and to the columns between the first and last that do: a line
+// on a coloured bar, a mail client's title or a button, is read without
+// the panel around it, whose other ground turns the bar's letters into
+// noise when the part is made dark on light as one.
+PixelRect onGroundOfRow(const GrayPlane& plane, PixelRect part, int middle) {
+    if (middle < part.top || middle >= part.bottom) return part;
+    std::array<int, 256> counts{};
+    for (int x = part.left; x < part.right; ++x) ++counts[plane.row(middle)[x]];
+    const int ground = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    auto holdsGround = [&](int y) {
+        const std::uint8_t* pixels = plane.row(y);
+        int near = 0;
+        for (int x = part.left; x < part.right; ++x)
+            near += std::abs(pixels[x] - ground) <= kSameGround;
+        return 8 * near >= part.width();
+    };
+    int top = middle, bottom = middle + 1;
+    while (top > part.top && holdsGround(top - 1)) --top;
+    while (bottom < part.bottom && holdsGround(bottom)) ++bottom;
+    part.top = top;
+    part.bottom = bottom;
+    // And without the columns either side that hold none of it: the page
+    // left and right of a button.
+    auto columnHoldsGround = [&](int x) {
+        int near = 0;
+        for (int y = part.top; y < part.bottom; ++y)
+            near += std::abs(plane.row(y)[x] - ground) <= kSameGround;
+        return 8 * near >= part.height();
+    };
+    while (part.right - part.left > 1 && !columnHoldsGround(part.left)) ++part.left;
+    while (part.right - part.left > 1 && !columnHoldsGround(part.right - 1)) --part.right;
+    return part;
+}
+
 // Reads the part of `plane` of `row` again as one line, from `source`, the
 // picture's gray at its own size, enlarged kRereadScale times and dark on
 // light: the line as read, in plane pixels, or an empty one. Its words'
@@ -525,9 +565,11 @@ Line readLineAgain(tesseract::TessBaseAPI& api, const GrayPlane& plane, const Gr
                    const SuspectRow& row, tesseract::ETEXT_DESC& monitor) {
     // Plane pixels per source pixel: the plane is the source, or it enlarged.
     const int scale = plane.enlargement / source.enlargement;
-    const PixelRect part{row.part.left / scale, row.part.top / scale,
-                         (row.part.right + scale - 1) / scale,
-                         (row.part.bottom + scale - 1) / scale};
+    const PixelRect part = onGroundOfRow(
+        source,
+        {row.part.left / scale, row.part.top / scale, (row.part.right + scale - 1) / scale,
+         (row.part.bottom + scale - 1) / scale},
+        (row.rowTop + row.rowBottom) / 2 / scale);
     std::vector<std::uint8_t> pixels = pixelsOf(source, part);
     turnDarkOnLight(pixels);
     const std::vector<std::uint8_t> large =
