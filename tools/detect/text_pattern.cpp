@@ -7,6 +7,7 @@
 #include "tools/detect/phone_numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -140,6 +141,25 @@ void forEachMatch(const re2::RE2& expression, std::string_view text, Found found
     }
 }
 
+// Where an address matched in `address` up to `end` ends: past a common
+// top level after a space where its own last label is none ("mia@team.example
+// net": the reader lost the dot), and at `end` where it is one ("anna@example.com
+// at noon").
+std::size_t withTopLevelAfterSpace(std::string_view address, std::size_t begin, std::size_t end) {
+    static const auto topLevel = compile(COMMON_TOP_LEVELS);
+    const std::size_t dot = address.rfind('.', end - 1);
+    if (dot == std::string_view::npos || dot < begin || end >= address.size() ||
+        address[end] != ' ')
+        return end;
+    auto label = [&](std::size_t from, std::size_t to) {
+        return re2::StringPiece(address.data() + from, to - from);
+    };
+    if (re2::RE2::FullMatch(label(dot + 1, end), *topLevel)) return end;
+    std::size_t word = end + 1;
+    while (word < address.size() && std::isalnum(static_cast<unsigned char>(address[word]))) ++word;
+    return re2::RE2::FullMatch(label(end + 1, word), *topLevel) ? word : end;
+}
+
 }  // namespace
 
 struct TextPattern::Compiled {
@@ -182,6 +202,7 @@ std::vector<TextSpan> TextPattern::matchesIn(std::string_view line) const {
     if (compiled_->email) {
         const AddressText address = asAddressText(line);
         forEachMatch(*compiled_->email, address.text, [&](std::size_t begin, std::size_t end) {
+            end = withTopLevelAfterSpace(address.text, begin, end);
             spans.push_back({address.from[begin], address.from[end - 1] + 1});
         });
         forEachMatch(*compiled_->emailReadWithoutAt, address.text,

@@ -36,6 +36,8 @@ TEST(TextPatternTest, PresetsFindWhatTheyNameAndLeaveTheRest) {
         {"email read with a space before its domain", "email", "to jane.doe@example .org!", "jane.doe@example .org"},
         {"email read with a bar for an l", "email", "from |ena@example.org", "|ena@example.org"},
         {"email read with a space for the dot of its domain", "email", "to tom_novak54@example fr and", "tom_novak54@example fr"},
+        {"email read with a space for the dot of its top level", "email", "Inbox mia.okafor @team.example net", "mia.okafor @team.example net"},
+        {"a word after an address with its top level", "email", "anna@example.com at noon", "anna@example.com"},
         {"a word after an address is no domain of it", "email", "ines@mail.example.de Se ty", "ines@mail.example.de"},
         {"email read without its last letter", "email", "to anna@mail.example.d now", "anna@mail.example.d"},
         {"email read with an f for its @", "email", "<oskar-tanakaflexample.com>, sam-garciafimail.example.de,", "oskar-tanakaflexample.com|sam-garciafimail.example.de"},
