@@ -394,7 +394,9 @@ std::optional<LineBounds> rowAround(const std::vector<Line>& lines, const PixelR
 // rows around `unread`, parts no reading made words of, each with the part
 // of the plane to read again: the line with the other pieces of its row, a
 // few letters' width either side where the reader may have lost some, and
-// half its height above and below. Parts of one row that overlap are one.
+// half its height above and below. Parts that overlap, of rows sharing over
+// half the height of either, are one: a row the reader made two lines tall
+// takes in no line beside it, which one reading as a line would lose.
 std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPattern& pattern,
                                     const GrayPlane& plane, const std::vector<PixelRect>& unread) {
     std::vector<LineBounds> suspects;
@@ -439,7 +441,7 @@ std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPa
                        std::min(plane.height, b.bottom + height / 2)};
         auto sameRow = [&](const SuspectRow& other) {
             const int shared = std::min(other.rowBottom, b.bottom) - std::max(other.rowTop, b.top);
-            return 2 * shared > std::min(other.rowBottom - other.rowTop, height) &&
+            return 2 * shared > std::max(other.rowBottom - other.rowTop, height) &&
                    other.part.left < part.right && part.left < other.part.right;
         };
         const auto overlapping = std::find_if(rows.begin(), rows.end(), sameRow);
