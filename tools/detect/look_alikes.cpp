@@ -67,12 +67,13 @@ std::string withTrunkZeroes(std::string_view line) {
     std::string mapped(line);
     for (std::size_t at = 0; at + 1 < line.size(); ++at) {
         // Opened by '(' and closed by ')', or after a quote: '"', '\'', or
-        // the last byte of a typographic one (U+2018, U+201C, U+201E).
+        // the last byte of a typographic one (U+2018, U+201C, U+201E), or
+        // after the comma before a field of a list ("ch,91 309 1388").
         const unsigned char mark = static_cast<unsigned char>(line[at]);
         const bool typographic = at >= 2 && line[at - 2] == '\xE2' && line[at - 1] == '\x80' &&
                                  (mark == 0x98 || mark == 0x9C || mark == 0x9E);
         const bool opened = mark == '(';
-        if (!opened && mark != '"' && mark != '\'' && !typographic) continue;
+        if (!opened && mark != '"' && mark != '\'' && mark != ',' && !typographic) continue;
         std::size_t end = at + 1;
         while (end < line.size() && line[end] >= '0' && line[end] <= '9') ++end;
         const std::size_t digits = end - at - 1;

@@ -27,8 +27,8 @@ char letterLookingLike(char c);
 // spans found in it are spans of `line`. Words mostly of letters keep them.
 std::string withLookAlikeDigits(std::string_view line);
 
-// `line` with the first digit of a number's first group in parentheses or
-// after a quote read as a zero where the reader made it a 6, 8 or 9
+// `line` with the first digit of a number's first group in parentheses,
+// after a quote or after a list's comma read as a zero where the reader made it a 6, 8 or 9
 // ("(6761) 956 26 11", "\"9151 74631913\""): an area code written with its
 // trunk prefix, whose round zero small type beside the mark turns into one
 // of those. Byte for byte, as withLookAlikeDigits.

@@ -99,6 +99,8 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"read with an @ for a zero", "DE", "fax: \"(@221) 308 99 80\"", "(@221) 308 99 80"},
         {"an area code's zero read as a six", "DE", "phone: \"(6761) 956 26 11\"", "(6761) 956 26 11"},
         {"an area code's zero read as an eight, in the plan only so", "DE", "Fax (8761) 956 26 11, (6555) 12", "(8761) 956 26 11"},
+        {"a trunk zero after a list's comma read as a nine", "AT", "okafor,rossi@post.example.ch,91 309 1388", "91 309 1388"},
+        {"amounts after a comma stay amounts", "DE", "Summe 1.234,95 EUR, 12,85 EUR, 3,9 %", ""},
         {"a trunk zero after a quote read as a nine", "DE", "mobile: \"9151 74631913\", \u201c9152 77078157\u201d, 9151 74631913", "9151 74631913|9152 77078157"},
         {"a short area code read with an @ for a zero", "AT", "fax: \"@1 693 6097\"", "@1 693 6097"},
         {"a letter and a digit before words", "GB", "Sheffield S1 2AB, B2 Road 300", ""},
