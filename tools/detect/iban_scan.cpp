@@ -151,7 +151,7 @@ constexpr std::size_t kMostRead = 36;
 // in the country's code, digits in the check digits, and in the account
 // the digit or the capital the format fixes. Where the format allows
 // either, the characters count as read and, with `alternatives`, with any
-// one look-alike read as the other ("OISI" as "OI5I"): every number tried
+// one look-alike read as the other ("OISI" as "OI5I", an I as a J): every number tried
 // is a chance in 97 for other text to pass, so few are. In a country whose
 // format isn't kept here, the look-alikes are read as digits in the check
 // digits alone or, with `alternatives`, in the whole account too.
@@ -183,6 +183,8 @@ bool passesMapped(std::string_view read, bool alternatives) {
             const char other = taken >= '0' && taken <= '9' ? letterLookingLike(taken) : digit;
             if (other && other != taken) others.emplace_back(iban.size(), other);
         }
+        // A J whose hook the reader lost is an I ("QMIN" for "QMJN").
+        if (kind != 'n' && taken == 'I') others.emplace_back(iban.size(), 'J');
         iban += taken;
     }
     if (passesCheck(iban)) return true;
@@ -314,8 +316,9 @@ TextSpan ibanAt(std::string_view line, std::size_t begin) {
 
 // `line` with the marks the reader makes of an IBAN's letters read as
 // those: ']' and ')' after a letter or digit as a J ("VCY]"), '$' and '£'
-// before one as an S and an E, '@' between two as a zero ("BE@9"). Byte
-// for byte, so that spans found in it are spans of `line`.
+// before one as an S and an E, '@' and '&' between two as a zero and an
+// eight ("BE@9", "DE&1"). Byte for byte, so that spans found in it are
+// spans of `line`.
 std::string withLettersForMarks(std::string_view line) {
     std::string mapped(line);
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -327,6 +330,8 @@ std::string withLettersForMarks(std::string_view line) {
             mapped[i] = 'S';
         else if (line[i] == '@' && after && before)
             mapped[i] = '0';
+        else if (line[i] == '&' && after && before)
+            mapped[i] = '8';
         else if (line[i] == '\xC2' && i + 2 < line.size() && line[i + 1] == '\xA3' &&
                  isAlphanumeric(line[i + 2]))
             mapped.replace(i, 2, " E");
