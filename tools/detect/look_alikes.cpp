@@ -60,6 +60,12 @@ std::string withLookAlikeDigits(std::string_view line) {
                 if (const char digit = digitLookingLike(line[i])) mapped[i] = digit;
         begin = end;
     }
+    // The trunk zero an international number keeps in parentheses, "+33
+    // (0)1 45 83 54 41", read as "(@)" or "(O)".
+    for (std::size_t i = 0; i + 3 < line.size(); ++i)
+        if (line[i] == '(' && digitLookingLike(line[i + 1]) == '0' && line[i + 2] == ')' &&
+            line[i + 3] >= '0' && line[i + 3] <= '9')
+            mapped[i + 1] = '0';
     return mapped;
 }
 

@@ -22,9 +22,10 @@ char digitLookingLike(char c);
 char letterLookingLike(char c);
 
 // `line` with look-alike letters read as digits in words made mostly of
-// digits ("O761/l23-4567" gives "0761/123-4567") and in words of a letter
-// and a digit before a group of digits ("@1 693 6097"), byte for byte, so
-// spans found in it are spans of `line`. Words mostly of letters keep them.
+// digits ("O761/l23-4567" gives "0761/123-4567"), in words of a letter and
+// a digit before a group of digits ("@1 693 6097") and in a trunk zero in
+// parentheses ("+33 (@)1"), byte for byte, so spans found in it are spans
+// of `line`. Words mostly of letters keep them.
 std::string withLookAlikeDigits(std::string_view line);
 
 // `line` with the first digit of a number's first group in parentheses,

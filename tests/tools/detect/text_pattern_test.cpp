@@ -107,6 +107,8 @@ TEST(TextPatternTest, PhoneNumbersAreThoseOfANumberingPlan) {
         {"a trunk zero after a quote read as a nine", "DE", "mobile: \"9151 74631913\", \u201c9152 77078157\u201d, 9151 74631913", "9151 74631913|9152 77078157"},
         {"a short area code read with an @ for a zero", "AT", "fax: \"@1 693 6097\"", "@1 693 6097"},
         {"a letter and a digit before words", "GB", "Sheffield S1 2AB, B2 Road 300", ""},
+        {"a trunk zero in parentheses read as a letter", "",
+         "fax: \"+33 (@)1 45 83 54 41\", ch,+49 (O)711 2501118 (D) 12", "+33 (@)1 45 83 54 41|+49 (O)711 2501118"},
         {"international, in a range newer than the plan", "", "Mobile +31 6 78949819", "+31 6 78949819"},
         {"international, too short for its country", "", "Room +49 12, +1 555", ""},
         {"international, read with a digit too many or too few", "",
