@@ -370,15 +370,15 @@ struct SuspectRow {
     int rowTop, rowBottom;  // the rows its line was read in
 };
 
-// The row of `lines` that `part`, ink no reading made words of, lies in:
-// the pieces its middle row crosses, and the part between them. A reader
-// that loses the middle of a row ("jonas." ... "com" for an address) may
-// read it whole as one line. None where no piece lies there.
-std::optional<LineBounds> rowAround(const std::vector<Line>& lines, const PixelRect& part) {
+// The row that `part`, ink no reading made words of, lies in, of the lines
+// whose rows rowOf gives as `rows`: the pieces its middle row crosses, and
+// the part between them. A reader that loses the middle of a row ("jonas."
+// ... "com" for an address) may read it whole as one line. None where no
+// piece lies there.
+std::optional<LineBounds> rowAround(const std::vector<LineBounds>& rows, const PixelRect& part) {
     const int middle = (part.top + part.bottom) / 2;
     std::optional<LineBounds> row;
-    for (const Line& line : lines) {
-        const LineBounds b = rowOf(line);
+    for (const LineBounds& b : rows) {
         if (middle < b.top || middle >= b.bottom) continue;
         if (!row) row = LineBounds{part.left, b.top, part.right, b.bottom};
         row->left = std::min(row->left, b.left);
@@ -399,8 +399,11 @@ std::optional<LineBounds> rowAround(const std::vector<Line>& lines, const PixelR
 // takes in no line beside it, which one reading as a line would lose.
 std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPattern& pattern,
                                     const GrayPlane& plane, const std::vector<PixelRect>& unread) {
+    std::vector<LineBounds> lineRows;
+    for (const Line& line : lines) lineRows.push_back(rowOf(line));
     std::vector<LineBounds> suspects;
-    for (const Line& line : lines) {
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const Line& line = lines[l];
         const LineText joined = textOf(line);
         std::vector<char> matched(line.size(), 0);
         bool suspect = false;
@@ -414,18 +417,17 @@ std::vector<SuspectRow> suspectRows(const std::vector<Line>& lines, const TextPa
         }
         for (std::size_t i = 0; i < line.size() && !suspect; ++i)
             suspect = !matched[i] && suspicious(line, i);
-        if (suspect) suspects.push_back(rowOf(line));
+        if (suspect) suspects.push_back(lineRows[l]);
     }
     for (const PixelRect& part : unread)
-        if (const std::optional<LineBounds> row = rowAround(lines, part)) suspects.push_back(*row);
+        if (const std::optional<LineBounds> row = rowAround(lineRows, part)) suspects.push_back(*row);
     std::vector<SuspectRow> rows;
     for (LineBounds b : suspects) {
         const int height = b.bottom - b.top;
         // With the other pieces the reader made of the row.
         for (bool grown = true; grown;) {
             grown = false;
-            for (const Line& other : lines) {
-                const LineBounds o = rowOf(other);
+            for (const LineBounds& o : lineRows) {
                 const int shared = std::min(o.bottom, b.bottom) - std::max(o.top, b.top);
                 if (2 * shared <= std::min(o.bottom - o.top, height) ||
                     o.right < b.left - 3 * height || o.left > b.right + 3 * height ||
